@@ -1,0 +1,146 @@
+// The signal-processing kit: aligned memory, forward FFTs, IIR filtering and vector arithmetic
+// on single-precision data, under the function names and argument orders of the commercial kit
+// that the library was first written against. This is the library's own implementation of those
+// calls; the rest of the library uses the kit through this header alone.
+//
+// Conventions that hold for every call below:
+// - Lengths and sizes are signed 32-bit counts, so that the same code serves a 32-bit process.
+// - Every call returns an IppStatus: ippStsNoErr on success, a negative code otherwise.
+//   A call that fails writes nothing through its output arguments.
+// - Complex samples are two adjacent floats, real part first (Ipp32fc).
+#pragma once
+
+#include <cstdint>
+
+using Ipp8u = std::uint8_t;
+using Ipp32f = float;
+using Ipp64f = double;
+
+struct Ipp32fc {
+    Ipp32f re;
+    Ipp32f im;
+};
+
+enum IppStatus : int {
+    ippStsNoErr = 0,
+    ippStsSizeErr = -6,
+    ippStsNullPtrErr = -8,
+    ippStsMemAllocErr = -9,
+    ippStsDivByZeroErr = -10,
+    ippStsFftOrderErr = -15,
+    ippStsFftFlagErr = -16,
+    ippStsIIROrderErr = -25,
+    ippStsFilterFrequencyErr = -26,
+};
+
+enum IppHintAlgorithm : int {
+    ippAlgHintNone = 0,
+    ippAlgHintFast = 1,
+    ippAlgHintAccurate = 2,
+};
+
+// FFT scaling flag: the transforms are not normalised in either direction.
+constexpr int IPP_FFT_NODIV_BY_ANY = 8;
+
+enum IppsIIRFilterType : int {
+    ippButterworth = 0,
+};
+
+// Opaque kit records; they live inside memory that the caller allocates from the sizes that the
+// size queries report, and die with that memory.
+struct IppsFFTSpec_R_32f;
+struct IppsFFTSpec_C_32fc;
+struct IppsIIRState64f_32f;
+
+// ---------------------------------------------------------------------------------------------
+// Memory.
+// Blocks are aligned to 64 bytes. A length of zero or less, a length whose byte count does not
+// fit a signed 32-bit int, or an exhausted heap gives null; nothing throws. ippsFree(null) does
+// nothing. The blocks come from the process's ordinary heap (the nothrow operator new), which is
+// also the seam through which tests make allocations fail.
+Ipp8u* ippsMalloc_8u(int len);
+Ipp32f* ippsMalloc_32f(int len);
+void ippsFree(void* ptr);
+
+// ---------------------------------------------------------------------------------------------
+// Forward FFTs of 2^order points.
+// Both compute the unnormalised forward DFT X[k] = sum_n x[n] e^(-2 pi i k n / L) in single
+// precision. flag must be IPP_FFT_NODIV_BY_ANY; hint is accepted and ignored.
+//
+// Size queries report the bytes of the specification, of a temporary buffer needed only during
+// Init (0: none, pass null) and of a work buffer for the transforms (0: none, pass null).
+// The real transform accepts orders 0 to 29, the complex one orders 0 to 28.
+//
+// Real: the input is L floats; the output is the packed spectrum of L + 2 floats (bins 0 to L/2,
+// each as re, im; the imaginary parts of bins 0 and L/2 are written as 0). Source and
+// destination may be the same array, which must then hold L + 2 floats. For L = 1 the output
+// is the two floats x[0], 0.
+//
+// Complex: L complex values are replaced by their transform, in natural order.
+//
+// Running a transform allocates nothing. Any source and destination alignment is accepted.
+IppStatus ippsFFTGetSize_R_32f(int order, int flag, IppHintAlgorithm hint, int* specSize,
+                               int* initBufferSize, int* workBufferSize);
+IppStatus ippsFFTInit_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag, IppHintAlgorithm hint,
+                            Ipp8u* specMemory, Ipp8u* initBuffer);
+IppStatus ippsFFTFwd_RToCCS_32f(const Ipp32f* src, Ipp32f* dst, const IppsFFTSpec_R_32f* spec,
+                                Ipp8u* workBuffer);
+
+IppStatus ippsFFTGetSize_C_32fc(int order, int flag, IppHintAlgorithm hint, int* specSize,
+                                int* initBufferSize, int* workBufferSize);
+IppStatus ippsFFTInit_C_32fc(IppsFFTSpec_C_32fc** spec, int order, int flag,
+                             IppHintAlgorithm hint, Ipp8u* specMemory, Ipp8u* initBuffer);
+IppStatus ippsFFTFwd_CToC_32fc_I(Ipp32fc* srcDst, const IppsFFTSpec_C_32fc* spec,
+                                 Ipp8u* workBuffer);
+
+// ---------------------------------------------------------------------------------------------
+// IIR filters of orders 1 to 12 with double-precision taps and delay line on float data.
+//
+// Taps layout: 2*order + 2 doubles, B0..B_order then A0..A_order, for
+// H(z) = (B0 + B1 z^-1 + ...) / (A0 + A1 z^-1 + ...).
+//
+// ippsIIRGenLowpass_64f designs a Butterworth low-pass (the only type) of the given order at the
+// normalised cut-off rFreq (0 < rFreq < 0.5, cycles per sample) by the bilinear transform with
+// pre-warping: A0 = 1, all zeros at z = -1, unit gain at zero frequency. ripple is not read.
+// buffer is the work buffer of ippsIIRGenGetBufferSize's size (may be null when that is 0).
+IppStatus ippsIIRGenGetBufferSize(int order, int* bufferSize);
+IppStatus ippsIIRGenLowpass_64f(Ipp64f rFreq, Ipp64f ripple, int order, Ipp64f* taps,
+                                IppsIIRFilterType filterType, Ipp8u* buffer);
+
+// The state keeps its own copy of the taps divided by A0 (A0 == 0 gives ippStsDivByZeroErr) and
+// a delay line of `order` doubles, copied from dlyLine or zeroed when dlyLine is null. It lives
+// inside stateMemory; releasing that memory releases the state.
+IppStatus ippsIIRGetStateSize64f_32f(int order, int* stateSize);
+IppStatus ippsIIRInit64f_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int order,
+                             const Ipp64f* dlyLine, Ipp8u* stateMemory);
+// Sets the delay line from dlyLine, or zeroes it when dlyLine is null; the taps are unchanged.
+IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* dlyLine);
+// Filters len samples in place (transposed direct form II, all arithmetic in double); the delay
+// line carries on from call to call.
+IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int len, IppsIIRState64f_32f* state);
+
+// ---------------------------------------------------------------------------------------------
+// Vector arithmetic. len must be positive. Arithmetic is single precision, rounded to nearest,
+// unless a line says otherwise. In-place forms and the aliasing noted below are allowed.
+
+// Sum accumulated in double, divided by len in double, rounded once to float.
+IppStatus ippsMean_32f(const Ipp32f* src, int len, Ipp32f* mean, IppHintAlgorithm hint);
+// The same for the real parts and the imaginary parts, each on its own.
+IppStatus ippsMean_32fc(const Ipp32fc* src, int len, Ipp32fc* mean, IppHintAlgorithm hint);
+// dst[k] = src[k] - val.
+IppStatus ippsSubC_32f(const Ipp32f* src, Ipp32f val, Ipp32f* dst, int len);
+// srcDst[k] = srcDst[k] - val, real and imaginary parts on their own.
+IppStatus ippsSubC_32fc_I(Ipp32fc val, Ipp32fc* srcDst, int len);
+// dst[k] = src1[k] * src2[k]; dst may be either source.
+IppStatus ippsMul_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int len);
+// dst[k] = (src1[k] * src2[k].re, src1[k] * src2[k].im); dst may be src2.
+IppStatus ippsMul_32f32fc(const Ipp32f* src1, const Ipp32fc* src2, Ipp32fc* dst, int len);
+// dst[k] = re^2 + im^2 of src[k]. dst may start at src read as floats: each float is written
+// only after the complex value that it overlaps has been read.
+IppStatus ippsPowerSpectr_32fc(const Ipp32fc* src, Ipp32f* dst, int len);
+// srcDst[k] = level where srcDst[k] < level.
+IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int len, Ipp32f level);
+// srcDst[k] = ln(srcDst[k]), within one unit in the last place.
+IppStatus ippsLn_32f_I(Ipp32f* srcDst, int len);
+// srcDst[k] = val * srcDst[k].
+IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* srcDst, int len);

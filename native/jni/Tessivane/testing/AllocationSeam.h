@@ -1,0 +1,27 @@
+// Test-only control over every allocation of the ordinary heap, and so of the kit's blocks too.
+//
+// Linking tessivane_testing replaces the global operator new and delete of the test executable.
+// While an AllocationProbe is alive it counts the allocations made on the current process, and
+// it can make the k-th of them (1-based) fail as the heap does when it runs out: the throwing
+// forms raise std::bad_alloc and the nothrow forms return null.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessivane::testing {
+
+class AllocationProbe {
+public:
+    // failAt = 0 counts without failing; failAt = k fails the k-th allocation and only that one.
+    explicit AllocationProbe(std::int64_t failAt = 0);
+    ~AllocationProbe();
+    AllocationProbe(const AllocationProbe&) = delete;
+    AllocationProbe& operator=(const AllocationProbe&) = delete;
+
+    std::int64_t allocations() const;  // successful and failed alike
+    std::int64_t releases() const;     // non-null pointers given back
+    bool failed() const;               // whether the chosen allocation has come and failed
+};
+
+}  // namespace tessivane::testing
