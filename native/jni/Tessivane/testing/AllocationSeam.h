@@ -12,7 +12,7 @@
 namespace tessivane::testing {
 
 class AllocationProbe {
-public:
+  public:
     // failAt = 0 counts without failing; failAt = k fails the k-th allocation and only that one.
     explicit AllocationProbe(std::int64_t failAt = 0);
     ~AllocationProbe();
