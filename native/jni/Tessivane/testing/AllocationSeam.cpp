@@ -63,6 +63,9 @@ std::int64_t AllocationProbe::allocations() const { return gAllocations; }
 std::int64_t AllocationProbe::releases() const { return gReleases; }
 bool AllocationProbe::failed() const { return gFailed; }
 
+AllocationPause::AllocationPause() : wasActive_(gActive) { gActive = false; }
+AllocationPause::~AllocationPause() { gActive = wasActive_; }
+
 }  // namespace tessivane::testing
 
 void* operator new(std::size_t size) { return allocateOrThrow(size); }

@@ -24,4 +24,17 @@ class AllocationProbe {
     bool failed() const;               // whether the chosen allocation has come and failed
 };
 
+// While alive, allocations are neither counted nor failed: for test scaffolding (a fake VM, the
+// expected values) that runs in the middle of a probed call.
+class AllocationPause {
+  public:
+    AllocationPause();
+    ~AllocationPause();
+    AllocationPause(const AllocationPause&) = delete;
+    AllocationPause& operator=(const AllocationPause&) = delete;
+
+  private:
+    bool wasActive_;
+};
+
 }  // namespace tessivane::testing
