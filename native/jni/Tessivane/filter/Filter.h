@@ -35,28 +35,32 @@ struct FilterTaps {
 //   ippsIIRSetDlyLine64f_32f(filter.state->iirState, nullptr);
 //   ippsIIR64f_32f_I(samples, count, filter.state->iirState);
 class Filter {
-public:
+  public:
     virtual ~Filter();  // releases the kit's state memory, then the FilterState record
     Filter(const Filter&) = delete;
     Filter& operator=(const Filter&) = delete;
 
     FilterState* state;  // never null after construction
 
-protected:
+  protected:
     // Builds the kit state from the taps, with a zero delay line. The taps array is released
-    // before the constructor returns or throws. Throws std::bad_alloc when memory runs out.
+    // before the constructor returns or throws. Throws std::bad_alloc when memory runs out, and
+    // also when the kit refuses the taps (an order outside 1 to 12, or A0 == 0): a filter that
+    // cannot be built is reported the one way its users already handle.
     explicit Filter(FilterTaps taps);
 };
 
 // Second-order Butterworth low-pass, designed by the bilinear transform with pre-warping from the
-// normalised cut-off f = cutoff / sampleRate (divided in single precision); needs 0 < f < 0.5.
+// normalised cut-off f = cutoff / sampleRate (divided in single precision); needs 0 < f < 0.5,
+// and throws std::bad_alloc otherwise.
 // Unit gain at zero frequency, 1/sqrt(2) at f, a double zero at half the sampling rate.
 class ButterworthLowpass : public Filter {
-public:
+  public:
     ButterworthLowpass(float cutoff, float sampleRate);
 };
 
 // The order-2 Butterworth taps for a normalised cut-off, as ButterworthLowpass designs them.
+// Throws std::bad_alloc when memory runs out or when the cut-off lies outside 0 < f < 0.5.
 FilterTaps designButterworthLowpass(float normalisedCutoff);
 
 }  // namespace tessivane
