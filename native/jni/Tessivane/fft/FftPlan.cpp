@@ -20,7 +20,7 @@ using InitFunction = IppStatus (*)(Spec**, int, int, IppHintAlgorithm, Ipp8u*, I
 }
 
 // Both kinds of plan are built by the same steps, in this order: the kit's allocations of one
-// build come as specification memory, work buffer, temporary buffer, and the temporary buffer
+// build come as spec memory, work buffer, temporary buffer, and the temporary buffer
 // is gone before the build returns. A kit block that comes back null, or a set-up that fails,
 // ends the build at once with nothing kept.
 template <typename Spec>

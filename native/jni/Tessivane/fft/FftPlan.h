@@ -33,7 +33,7 @@ struct FftPlan {
     FftPlan() = default;
     // Builds a plan of the given kind and order (see buildRealFftPlan, buildComplexFftPlan).
     FftPlan(FftKind kind, std::int32_t order);
-    // Releases the specification memory, then the work buffer, then the set-up record.
+    // Releases the spec memory, then the work buffer, then the set-up record.
     ~FftPlan();
     FftPlan(const FftPlan&) = delete;
     FftPlan& operator=(const FftPlan&) = delete;

@@ -55,7 +55,7 @@ const auto kPlanCases = ::testing::Values(PlanCase{"RealOrder3", FftKind::Real, 
 
 class FftPlanBuild : public ::testing::TestWithParam<PlanCase> {
   protected:
-    // The set-up record and the specification memory, then the work and temporary buffers.
+    // The set-up record and the spec memory, then the work and temporary buffers.
     std::int64_t buildAllocations() const { return GetParam().hasBuffers ? 4 : 2; }
 };
 
@@ -127,7 +127,7 @@ TEST_P(FftPlanBuild, EachFailedAllocationThrowsAndKeepsNothing) {
 
 TEST_P(FftPlanBuild, ConstructorThrowsAndKeepsNothing) {
     const PlanCase& c = GetParam();
-    // The specification memory: the first kit block.
+    // The spec memory: the first kit block.
     const AllocationProbe probe(2);
     EXPECT_THROW({ const FftPlan plan(c.kind, c.order); }, std::bad_alloc);
     EXPECT_EQ(probe.releases(), 1);

@@ -1,9 +1,9 @@
 // The kit's forward FFTs, computed by FFTW's single-precision library.
 //
-// Plans: an FFTW plan can only be destroyed by an explicit call, while a specification dies
+// Plans: an FFTW plan can only be destroyed by an explicit call, while a spec record dies
 // silently with the memory that holds it. So the kit keeps one FFTW plan per (kind, order) for
 // the life of the process, made by the first Init of that size and shared by every later one;
-// the specification record only refers to it. The same size therefore always runs the same plan
+// the spec record only refers to it. The same size therefore always runs the same plan
 // within a process, and a rebuilt set-up gives bit-identical results.
 //
 // Every plan is made in place on scratch aligned to kScratchAlignment, never with FFTW_UNALIGNED:
@@ -30,7 +30,7 @@
 
 namespace kitfft {
 
-// What a transform needs; it lives inside the caller's specification memory.
+// What a transform needs; it lives inside the caller's spec memory.
 struct SpecRecord {
     std::int32_t order;
     std::int32_t length;  // 2^order
