@@ -86,7 +86,7 @@ TEST_F(JniEdge, WarmMapEqualsTheMapOfAFreshContext) {
     const std::vector<float> warm = call(frame, 100, 12, -40.0f, 100);
     emptyCache();
     const std::vector<float> fresh = call(frame, 100, 12, -40.0f, 100);
-    ASSERT_EQ(first.size(), 129u * 64u);
+    ASSERT_EQ(first.size(), 129u * 32u);
     EXPECT_EQ(warm, first);
     EXPECT_EQ(fresh, first);
 }

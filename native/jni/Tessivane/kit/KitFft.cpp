@@ -58,14 +58,12 @@ constexpr std::size_t kScratchAlignment = 64;
 constexpr int kMaxStackOrder = 6;
 constexpr std::size_t kStackScratchFloats = std::size_t{2} << kMaxStackOrder;
 
-// FFTW_MEASURE times candidate algorithms. Measured on x86-64 with AVX2: planning takes up to
-// about a second per plan at order 14 and two to three seconds at orders 15 to 20; the measured
-// plans run about as fast as FFTW_ESTIMATE's up to order 11 and take a quarter to a half less
-// time from order 12. With this limit a context of ordinary sizes is planned in well under two
-// seconds; larger sizes take the heuristic plan, which costs milliseconds to make.
-// Timing makes the choice, so a measured plan (and the last bits of its results) can differ
-// from one process to the next; within a process the plan table keeps it fixed.
-constexpr int kMaxMeasuredOrder = 14;
+// Every plan is FFTW's heuristic (FFTW_ESTIMATE) one. FFTW_MEASURE picks its algorithm by
+// timing, so its plans, and the last bits of every map, could change from one run to the next;
+// it also takes up to a second per size at order 14 and more above. Its plans run about as fast
+// up to order 11 and take a quarter to a half less time from order 12, which is not worth maps
+// that differ between runs of the same frame. Raise this limit to measure the orders up to it.
+constexpr int kMaxMeasuredOrder = -1;
 
 // Floats of one transform's scratch: the in-place real transform needs L + 2 (its packed output),
 // the complex one 2L.

@@ -1,106 +1,235 @@
-// The kit's vector arithmetic on float data.
+// The kit's vector arithmetic: argument checks, the choice of path, and the scalar path.
 //
-// Every operation works element by element in index order, so the in-place and overlapping
-// forms that the header allows are safe. Results are those of IEEE single precision with
-// rounding to nearest unless a comment says otherwise.
+// The scalar path is the reference: every vector path (KitVectorAvx2.cpp) gives the same bits.
+// Element-wise results are those of IEEE single precision rounded to nearest; the operations run
+// in index order, so the in-place and overlapping forms that the header allows are safe.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "kit/SignalKit.h"
+#include "kit/VectorLog.h"
+#include "kit/VectorPaths.h"
 
-namespace {
+namespace tessivane::kit {
 
-bool badLength(int len) { return len <= 0; }
-
-}  // namespace
-
-IppStatus ippsMean_32f(const Ipp32f* src, int len, Ipp32f* mean, IppHintAlgorithm) {
-    if (src == nullptr || mean == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
-    double sum = 0.0;
-    for (int k = 0; k < len; ++k) sum += src[k];
-    *mean = static_cast<Ipp32f>(sum / static_cast<double>(len));
-    return ippStsNoErr;
+// The sum of n floats in the kit's fixed order: eight interleaved double accumulators over the
+// first n - n % 8 elements, lane j taking elements j, j + 8, ...; combined as
+// ((a0 + a4) + (a2 + a6)) + ((a1 + a5) + (a3 + a7)); then the remaining elements in index order.
+// `step` reads every step-th float, so that the real and imaginary parts of complex data can be
+// summed on their own with the lanes that a vector of eight floats gives them.
+double sumInKitOrder(const Ipp32f* src, int n) {
+    double lane[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const int blocked = n - n % 8;
+    for (int k = 0; k < blocked; k += 8) {
+        for (int j = 0; j < 8; ++j) lane[j] += static_cast<double>(src[k + j]);
+    }
+    double t[4];
+    for (int j = 0; j < 4; ++j) t[j] = lane[j] + lane[j + 4];
+    double sum = (t[0] + t[2]) + (t[1] + t[3]);
+    for (int k = blocked; k < n; ++k) sum += static_cast<double>(src[k]);
+    return sum;
 }
 
-IppStatus ippsMean_32fc(const Ipp32fc* src, int len, Ipp32fc* mean, IppHintAlgorithm) {
-    if (src == nullptr || mean == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
-    double re = 0.0;
-    double im = 0.0;
-    for (int k = 0; k < len; ++k) {
-        re += src[k].re;
-        im += src[k].im;
+namespace scalar {
+
+Ipp32f mean(const Ipp32f* src, int len) {
+    return static_cast<Ipp32f>(sumInKitOrder(src, len) / static_cast<double>(len));
+}
+
+Ipp32fc meanComplex(const Ipp32fc* src, int len) {
+    // Blocks of four complex values are eight floats: lanes 0, 2, 4, 6 hold real parts and lanes
+    // 1, 3, 5, 7 imaginary ones, combined as (a0 + a4) + (a2 + a6) and (a1 + a5) + (a3 + a7).
+    const Ipp32f* floats = reinterpret_cast<const Ipp32f*>(src);
+    double lane[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const int blocked = len - len % 4;
+    for (int k = 0; k < 2 * blocked; k += 8) {
+        for (int j = 0; j < 8; ++j) lane[j] += static_cast<double>(floats[k + j]);
+    }
+    double t[4];
+    for (int j = 0; j < 4; ++j) t[j] = lane[j] + lane[j + 4];
+    double re = t[0] + t[2];
+    double im = t[1] + t[3];
+    for (int k = blocked; k < len; ++k) {
+        re += static_cast<double>(src[k].re);
+        im += static_cast<double>(src[k].im);
     }
     const double count = static_cast<double>(len);
-    *mean = Ipp32fc{static_cast<Ipp32f>(re / count), static_cast<Ipp32f>(im / count)};
-    return ippStsNoErr;
+    return Ipp32fc{static_cast<Ipp32f>(re / count), static_cast<Ipp32f>(im / count)};
 }
 
-IppStatus ippsSubC_32f(const Ipp32f* src, Ipp32f val, Ipp32f* dst, int len) {
-    if (src == nullptr || dst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
+void subC(const Ipp32f* src, Ipp32f val, Ipp32f* dst, int len) {
     for (int k = 0; k < len; ++k) dst[k] = src[k] - val;
-    return ippStsNoErr;
 }
 
-IppStatus ippsSubC_32fc_I(Ipp32fc val, Ipp32fc* srcDst, int len) {
-    if (srcDst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
+void subCComplex(Ipp32fc val, Ipp32fc* srcDst, int len) {
     for (int k = 0; k < len; ++k) {
-        srcDst[k].re -= val.re;
-        srcDst[k].im -= val.im;
+        srcDst[k].re = srcDst[k].re - val.re;
+        srcDst[k].im = srcDst[k].im - val.im;
     }
-    return ippStsNoErr;
 }
 
-IppStatus ippsMul_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int len) {
-    if (src1 == nullptr || src2 == nullptr || dst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
+void mul(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int len) {
     for (int k = 0; k < len; ++k) dst[k] = src1[k] * src2[k];
-    return ippStsNoErr;
 }
 
-IppStatus ippsMul_32f32fc(const Ipp32f* src1, const Ipp32fc* src2, Ipp32fc* dst, int len) {
-    if (src1 == nullptr || src2 == nullptr || dst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
+void mulRealComplex(const Ipp32f* src1, const Ipp32fc* src2, Ipp32fc* dst, int len) {
     for (int k = 0; k < len; ++k) {
         const Ipp32fc value = src2[k];
         dst[k] = Ipp32fc{src1[k] * value.re, src1[k] * value.im};
     }
-    return ippStsNoErr;
 }
 
-IppStatus ippsPowerSpectr_32fc(const Ipp32fc* src, Ipp32f* dst, int len) {
-    if (src == nullptr || dst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
+void powerSpectrum(const Ipp32fc* src, Ipp32f* dst, int len) {
     for (int k = 0; k < len; ++k) {
         const Ipp32fc value = src[k];  // read before float k, which may overlap it, is written
         const Ipp32f re2 = value.re * value.re;
         const Ipp32f im2 = value.im * value.im;
         dst[k] = re2 + im2;
     }
+}
+
+void thresholdLt(Ipp32f* srcDst, int len, Ipp32f level) {
+    for (int k = 0; k < len; ++k) {
+        if (srcDst[k] < level) srcDst[k] = level;  // NaN is not below the level: kept
+    }
+}
+
+}  // namespace scalar
+
+// One float's logarithm by the steps of VectorLog.h; the vector path repeats them lane by lane
+// and hands non-normal inputs (zero, negative, subnormal, infinite, NaN) back to this function.
+Ipp32f logOfFloat(Ipp32f x) {
+    using namespace logconst;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint32_t exponentBits = (bits >> 23) & 0xffu;
+    if ((bits >> 31) != 0 || exponentBits == 0 || exponentBits == 0xffu) {
+        // Outside the positive normal floats: the library's own double logarithm, correctly
+        // giving -inf, NaN, +inf and the logarithm of a subnormal.
+        return static_cast<Ipp32f>(std::log(static_cast<double>(x)));
+    }
+    std::int32_t e = static_cast<std::int32_t>(exponentBits) - 127;
+    const std::uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
+    Ipp32f m = 0.0f;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    if (m > sqrt2) {
+        m = m * 0.5f;
+        e = e + 1;
+    }
+    const double dm = static_cast<double>(m);
+    const double de = static_cast<double>(e);
+    const double f = dm - 1.0;
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    const double r =
+        z * (lg1 + z * (lg2 + z * (lg3 + z * (lg4 + z * (lg5 + z * (lg6 + z * lg7))))));
+    const double hfsq = 0.5 * f * f;
+    const double result = de * ln2Hi - ((hfsq - (s * (hfsq + r) + de * ln2Lo)) - f);
+    return static_cast<Ipp32f>(result);
+}
+
+namespace scalar {
+
+void ln(Ipp32f* srcDst, int len) {
+    for (int k = 0; k < len; ++k) srcDst[k] = logOfFloat(srcDst[k]);
+}
+
+void mulC(Ipp32f val, Ipp32f* srcDst, int len) {
+    for (int k = 0; k < len; ++k) srcDst[k] = val * srcDst[k];
+}
+
+}  // namespace scalar
+
+bool hasAvx2() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
+#else
+    return false;
+#endif
+}
+
+}  // namespace tessivane::kit
+
+// ---------------------------------------------------------------------------------------------
+// The kit's calls: checks, then the best path.
+
+namespace kit = tessivane::kit;
+
+// The path for this processor.
+#define TESSIVANE_RUN(name, ...) \
+    (kit::hasAvx2() ? kit::avx2::name(__VA_ARGS__) : kit::scalar::name(__VA_ARGS__))
+
+IppStatus ippsMean_32f(const Ipp32f* src, int len, Ipp32f* mean, IppHintAlgorithm) {
+    if (src == nullptr || mean == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    *mean = TESSIVANE_RUN(mean, src, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsMean_32fc(const Ipp32fc* src, int len, Ipp32fc* mean, IppHintAlgorithm) {
+    if (src == nullptr || mean == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    *mean = TESSIVANE_RUN(meanComplex, src, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsSubC_32f(const Ipp32f* src, Ipp32f val, Ipp32f* dst, int len) {
+    if (src == nullptr || dst == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(subC, src, val, dst, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsSubC_32fc_I(Ipp32fc val, Ipp32fc* srcDst, int len) {
+    if (srcDst == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(subCComplex, val, srcDst, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsMul_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int len) {
+    if (src1 == nullptr || src2 == nullptr || dst == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(mul, src1, src2, dst, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsMul_32f32fc(const Ipp32f* src1, const Ipp32fc* src2, Ipp32fc* dst, int len) {
+    if (src1 == nullptr || src2 == nullptr || dst == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(mulRealComplex, src1, src2, dst, len);
+    return ippStsNoErr;
+}
+
+IppStatus ippsPowerSpectr_32fc(const Ipp32fc* src, Ipp32f* dst, int len) {
+    if (src == nullptr || dst == nullptr) return ippStsNullPtrErr;
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(powerSpectrum, src, dst, len);
     return ippStsNoErr;
 }
 
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int len, Ipp32f level) {
     if (srcDst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
-    for (int k = 0; k < len; ++k) {
-        if (srcDst[k] < level) srcDst[k] = level;
-    }
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(thresholdLt, srcDst, len, level);
     return ippStsNoErr;
 }
 
 IppStatus ippsLn_32f_I(Ipp32f* srcDst, int len) {
     if (srcDst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
-    for (int k = 0; k < len; ++k) srcDst[k] = std::log(srcDst[k]);
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(ln, srcDst, len);
     return ippStsNoErr;
 }
 
 IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* srcDst, int len) {
     if (srcDst == nullptr) return ippStsNullPtrErr;
-    if (badLength(len)) return ippStsSizeErr;
-    for (int k = 0; k < len; ++k) srcDst[k] = val * srcDst[k];
+    if (len <= 0) return ippStsSizeErr;
+    TESSIVANE_RUN(mulC, val, srcDst, len);
     return ippStsNoErr;
 }

@@ -85,3 +85,155 @@ TEST(KitVector, RejectsBadArguments) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Every vector path against the scalar one, bit for bit.
+
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "kit/VectorPaths.h"
+
+namespace {
+
+namespace kit = tessivane::kit;
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what,
+                    int len) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(bitsOf(a[k]), bitsOf(b[k])) << what << " length " << len << " element " << k;
+    }
+}
+
+class Avx2Path : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!kit::hasAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+    }
+
+    // Random floats of mixed magnitudes and signs, with an offset so rows start unaligned.
+    static std::vector<float> randomFloats(std::size_t count, unsigned seed) {
+        std::mt19937 generator(seed);
+        std::normal_distribution<float> mantissa;
+        std::uniform_int_distribution<int> exponent(-30, 30);
+        std::vector<float> values(count);
+        for (float& v : values) v = std::ldexp(mantissa(generator), exponent(generator));
+        return values;
+    }
+};
+
+TEST_F(Avx2Path, ElementwiseAndMeansMatchScalar) {
+    for (int len = 1; len <= 75; ++len) {
+        for (int offset = 0; offset < 3; ++offset) {
+            const std::vector<float> a = randomFloats(2 * len + offset, len * 7 + offset);
+            const std::vector<float> b = randomFloats(2 * len + offset, len * 11 + offset);
+            const float* a0 = a.data() + offset;
+            const float* b0 = b.data() + offset;
+            const auto* ac = reinterpret_cast<const Ipp32fc*>(a0);
+
+            EXPECT_EQ(bitsOf(kit::avx2::mean(a0, len)), bitsOf(kit::scalar::mean(a0, len)));
+            const Ipp32fc m = kit::avx2::meanComplex(ac, len);
+            const Ipp32fc ms = kit::scalar::meanComplex(ac, len);
+            EXPECT_EQ(bitsOf(m.re), bitsOf(ms.re)) << len;
+            EXPECT_EQ(bitsOf(m.im), bitsOf(ms.im)) << len;
+
+            std::vector<float> out(len), ref(len);
+            kit::avx2::subC(a0, 0.75f, out.data(), len);
+            kit::scalar::subC(a0, 0.75f, ref.data(), len);
+            expectSameBits(out, ref, "subC", len);
+            kit::avx2::mul(a0, b0, out.data(), len);
+            kit::scalar::mul(a0, b0, ref.data(), len);
+            expectSameBits(out, ref, "mul", len);
+
+            std::vector<float> x(a0, a0 + len), y(a0, a0 + len);
+            kit::avx2::mulC(-3.3f, x.data(), len);
+            kit::scalar::mulC(-3.3f, y.data(), len);
+            expectSameBits(x, y, "mulC", len);
+            x.assign(a0, a0 + len);
+            y.assign(a0, a0 + len);
+            kit::avx2::thresholdLt(x.data(), len, 0.5f);
+            kit::scalar::thresholdLt(y.data(), len, 0.5f);
+            expectSameBits(x, y, "threshold", len);
+
+            std::vector<float> cx(a0, a0 + 2 * len), cy(a0, a0 + 2 * len);
+            kit::avx2::subCComplex(Ipp32fc{0.5f, -2.0f}, reinterpret_cast<Ipp32fc*>(cx.data()),
+                                   len);
+            kit::scalar::subCComplex(Ipp32fc{0.5f, -2.0f}, reinterpret_cast<Ipp32fc*>(cy.data()),
+                                     len);
+            expectSameBits(cx, cy, "subCComplex", len);
+            kit::avx2::mulRealComplex(b0, reinterpret_cast<Ipp32fc*>(cx.data()),
+                                      reinterpret_cast<Ipp32fc*>(cx.data()), len);
+            kit::scalar::mulRealComplex(b0, reinterpret_cast<Ipp32fc*>(cy.data()),
+                                        reinterpret_cast<Ipp32fc*>(cy.data()), len);
+            expectSameBits(cx, cy, "mulRealComplex", len);
+            // The power written over its own input, as the map stage does.
+            kit::avx2::powerSpectrum(reinterpret_cast<Ipp32fc*>(cx.data()), cx.data(), len);
+            kit::scalar::powerSpectrum(reinterpret_cast<Ipp32fc*>(cy.data()), cy.data(), len);
+            expectSameBits(cx, cy, "powerSpectrum", len);
+        }
+    }
+}
+
+TEST_F(Avx2Path, LogarithmMatchesScalarOnEveryKindOfInput) {
+    std::vector<float> values = randomFloats(4000, 99);
+    for (float& v : values) v = std::fabs(v);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              -1.0f,
+                              1.0f,
+                              1e-20f,
+                              std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              1.41421354f,
+                              1.41421366f,
+                              0.70710677f};
+    for (std::size_t k = 0; k < sizeof specials / sizeof specials[0]; ++k) {
+        values[k * 37] = specials[k];
+    }
+    std::vector<float> x = values, y = values;
+    kit::avx2::ln(x.data(), static_cast<int>(x.size()));
+    kit::scalar::ln(y.data(), static_cast<int>(y.size()));
+    expectSameBits(x, y, "ln", static_cast<int>(x.size()));
+}
+
+TEST(KitVector, LogarithmIsCorrectlyRoundedAlmostEverywhere) {
+    // Against the double logarithm rounded to float, over a spread of positive floats: never more
+    // than one unit in the last place off, and equal in all but a vanishing share of cases.
+    std::mt19937 generator(7);
+    std::uniform_int_distribution<std::uint32_t> bits(0x00800000u, 0x7f7fffffu);
+    int differing = 0;
+    const int count = 200000;
+    for (int k = 0; k < count; ++k) {
+        std::uint32_t pattern = bits(generator);
+        float x = 0.0f;
+        std::memcpy(&x, &pattern, sizeof x);
+        float got = x;
+        kit::scalar::ln(&got, 1);
+        const float expected = static_cast<float>(std::log(static_cast<double>(x)));
+        if (got != expected) {
+            ++differing;
+            ASSERT_LE(std::abs(static_cast<std::int64_t>(bitsOf(got)) -
+                               static_cast<std::int64_t>(bitsOf(expected))),
+                      1)
+                << x;
+        }
+    }
+    EXPECT_LE(differing, count / 100000);
+    // The floor of the map: ln(1e-20f) to the nearest float.
+    float floor = 1e-20f;
+    ippsLn_32f_I(&floor, 1);
+    EXPECT_EQ(floor, static_cast<float>(std::log(static_cast<double>(1e-20f))));
+}
+
+}  // namespace

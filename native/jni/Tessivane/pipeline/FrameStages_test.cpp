@@ -14,6 +14,8 @@
 namespace tessivane {
 namespace {
 
+using testing::AllocationProbe;
+
 constexpr double kTwoPi = 6.283185307179586;
 
 // A context with a map buffer of its own, installed as the process's output buffer.
