@@ -12,7 +12,8 @@ namespace tessivane {
 // end element halved and copied to the last, and the float elements scaled by the float
 // reciprocal of their float sum.
 // Writes destination[0 .. n-1]. Throws std::bad_alloc, before writing anything, when its
-// spectrum array of n-1 doubles cannot be allocated.
+// spectrum array of n-1 doubles cannot be allocated. A single element is the window 1; a level
+// above 0 dB or not a number gives values of no meaning (NaN).
 void chebyshevWindow(float* destination, std::uint32_t n, float sidelobeLevel);
 
 }  // namespace tessivane
