@@ -306,11 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
 // 1e-8 of the strongest cell (its noise floor lies 130 to 150 dB down), so its error in dB grows
 // about threefold per 10 dB of depth below the peak. Two tiers follow that:
 //  - cells within kNearRange dB of the reference peak agree to kNearToleranceDb; measured worst
-//    over the table below in 19 runs (Release and Debug with the sanitizers): 1.0e-4 dB;
-//  - cells within kCompareRange dB agree to kToleranceDb; measured worst 0.0166 dB (the
-//    1000 x 127 targets at -100 dB).
-// The kit's FFT plans are chosen by timing, so the last bits, and these worst cases, vary a
-// little from one process to the next; the bounds keep a margin over that.
+//    over the table below: 8.2e-5 dB (256 x 128 overlapping noise);
+//  - cells within kCompareRange dB agree to kToleranceDb; measured worst 0.0166 dB (1000 x 127
+//    targets at -100 dB).
+// Release and Debug builds with the sanitizers measure the same. FFTs that order their sums
+// otherwise (other plans, other vector units) move these worst cases a little, up to 1.0e-4 dB
+// near the peak with the timed plans tried earlier; the bounds keep a margin for that.
 constexpr double kNearRange = 40.0;
 constexpr double kNearToleranceDb = 0.001;
 constexpr double kCompareRange = 90.0;
