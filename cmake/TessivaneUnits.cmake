@@ -3,6 +3,10 @@
 # The windows, the filter and the map are fixed to the last bit, so the compiler must not fuse
 # multiplies and adds or reorder floating-point arithmetic anywhere.
 set(TESSIVANE_COMPILE_OPTIONS -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math)
+# A 32-bit x86 target would otherwise compute in x87 extended precision, which changes the bits.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "[xX]86|i[3-6]86|AMD64")
+    list(APPEND TESSIVANE_COMPILE_OPTIONS -msse2 -mfpmath=sse)
+endif()
 
 if(TESSIVANE_SANITIZE)
     list(APPEND TESSIVANE_COMPILE_OPTIONS
