@@ -67,9 +67,11 @@ void ippsFree(void* ptr);
 // Both compute the unnormalised forward DFT X[k] = sum_n x[n] e^(-2 pi i k n / L) in single
 // precision. flag must be IPP_FFT_NODIV_BY_ANY; hint is accepted and ignored.
 //
-// Size queries report the bytes of the specification, of a temporary buffer needed only during
-// Init (0: none, pass null) and of a work buffer for the transforms (0: none, pass null).
-// The real transform accepts orders 0 to 29, the complex one orders 0 to 28.
+// Size queries report the bytes of the FFT's set-up record (the spec), of a temporary buffer
+// needed only during Init (0: none, pass null) and of a work buffer for the transforms (0: none,
+// pass null); a buffer whose size was reported must be passed. The real transform accepts
+// orders 0 to 28, the complex one orders 0 to 27: the next order's scratch would need more
+// bytes than a signed 32-bit size holds, and is refused with ippStsSizeErr.
 //
 // Real: the input is L floats; the output is the packed spectrum of L + 2 floats (bins 0 to L/2,
 // each as re, im; the imaginary parts of bins 0 and L/2 are written as 0). Source and
