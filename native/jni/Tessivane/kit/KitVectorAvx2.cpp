@@ -139,7 +139,7 @@ TESSIVANE_AVX2 void thresholdLt(Ipp32f* srcDst, int len, Ipp32f level) {
 namespace {
 
 // The logarithm of four positive normal floats, as logOfFloat computes each.
-TESSIVANE_AVX2 __m128 logOfFour(__m128 x) {
+TESSIVANE_AVX2 inline __attribute__((always_inline)) __m128 logOfFour(__m128 x) {
     using namespace logconst;
     const __m128i bits = _mm_castps_si128(x);
     __m128i e = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
@@ -172,26 +172,37 @@ TESSIVANE_AVX2 __m128 logOfFour(__m128 x) {
 
 }  // namespace
 
+namespace {
+
+// Whether all eight floats are positive normal numbers (exponent bits from 1 to 254, sign clear):
+// as unsigned integers, bits - 0x00800000 < 0x7f000000, compared signed after flipping the sign
+// bit of both sides.
+TESSIVANE_AVX2 inline __attribute__((always_inline)) bool allPositiveNormal(__m256 v) {
+    const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i offset = _mm256_xor_si256(
+        _mm256_sub_epi32(_mm256_castps_si256(v), _mm256_set1_epi32(0x00800000)), flip);
+    const __m256i span = _mm256_xor_si256(_mm256_set1_epi32(0x7f000000), flip);
+    return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(span, offset))) == 0xff;
+}
+
+}  // namespace
+
 TESSIVANE_AVX2 void ln(Ipp32f* srcDst, int len) {
-    // Positive normal floats have exponent bits from 1 to 254 and a clear sign bit.
-    const __m256i low = _mm256_set1_epi32(0x00800000);
-    const __m256i span = _mm256_set1_epi32(0x7f000000);  // 0x7f7fffff - 0x00800000 + 1
     int k = 0;
-    for (; k + 8 <= len; k += 8) {
-        const __m256 v = _mm256_loadu_ps(srcDst + k);
-        // Unsigned bits - 0x00800000 < 0x7f000000 exactly for the positive normal floats; the
-        // signed comparison of the offset against the span tells it after flipping the sign bit.
-        const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-        const __m256i offset =
-            _mm256_xor_si256(_mm256_sub_epi32(_mm256_castps_si256(v), low), flip);
-        const __m256i inRange = _mm256_cmpgt_epi32(_mm256_xor_si256(span, flip), offset);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(inRange)) != 0xff) {
-            for (int j = 0; j < 8; ++j) srcDst[k + j] = logOfFloat(srcDst[k + j]);
+    // Sixteen floats a step: four independent chains keep the multiply and add units busy.
+    for (; k + 16 <= len; k += 16) {
+        const __m256 a = _mm256_loadu_ps(srcDst + k);
+        const __m256 b = _mm256_loadu_ps(srcDst + k + 8);
+        if (!allPositiveNormal(a) || !allPositiveNormal(b)) {
+            for (int j = 0; j < 16; ++j) srcDst[k + j] = logOfFloat(srcDst[k + j]);
             continue;
         }
-        const __m128 lo = logOfFour(_mm256_castps256_ps128(v));
-        const __m128 hi = logOfFour(_mm256_extractf128_ps(v, 1));
-        _mm256_storeu_ps(srcDst + k, _mm256_setr_m128(lo, hi));
+        const __m128 a0 = logOfFour(_mm256_castps256_ps128(a));
+        const __m128 a1 = logOfFour(_mm256_extractf128_ps(a, 1));
+        const __m128 b0 = logOfFour(_mm256_castps256_ps128(b));
+        const __m128 b1 = logOfFour(_mm256_extractf128_ps(b, 1));
+        _mm256_storeu_ps(srcDst + k, _mm256_setr_m128(a0, a1));
+        _mm256_storeu_ps(srcDst + k + 8, _mm256_setr_m128(b0, b1));
     }
     for (; k < len; ++k) srcDst[k] = logOfFloat(srcDst[k]);
 }
