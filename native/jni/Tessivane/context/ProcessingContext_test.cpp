@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "testing/AllocationSeam.h"
 
@@ -91,6 +92,47 @@ TEST_P(ContextOutOfMemory, EveryAllocationFailing) {
 
 // Small sizes have plans without work buffers; larger ones have them.
 INSTANTIATE_TEST_SUITE_P(Shapes, ContextOutOfMemory, ::testing::Values(3u, 300u));
+
+// Allocations of a context of 3 samples and 9 chirps, by index, in construction order: the record
+// (when made with new), the four buffers, the range plan's set-up record and spec memory, the
+// Doppler plan's, the filter design's work buffer and taps (both gone before construction
+// ends), the FilterState record and the IIR state memory, the Doppler window's spectrum array.
+// Both FFT orders are small enough to need no work or set-up buffer.
+TEST(ProcessingContext, DestructionOrder) {
+    AllocationProbe probe;
+    delete new ProcessingContext(3, 9, -60.0f);
+    ASSERT_EQ(probe.allocations(), 14);
+    // Construction gives back the design's buffer, the taps and the spectrum array; destruction
+    // then the buffers in field order, the filter (state memory, record), the Doppler plan (spec
+    // memory, set-up record), the range plan, and the record.
+    const std::vector<std::int64_t> expected = {9, 10, 13, 1, 2, 3, 4, 12, 11, 8, 7, 6, 5, 0};
+    EXPECT_EQ(probe.releaseOrder(), expected);
+}
+
+struct FailedBuild {
+    const char* name;
+    std::int64_t failAt;  // 1-based allocation of a context built on the stack
+    std::vector<std::int64_t> releases;
+};
+
+class ContextFailureRelease : public ::testing::TestWithParam<FailedBuild> {};
+
+// What a construction that fails gives back, and in what order: the members already built in
+// reverse order of construction (each as in destruction), then the four buffers.
+TEST_P(ContextFailureRelease, ReleasesInReverseOrder) {
+    const FailedBuild& build = GetParam();
+    AllocationProbe probe(build.failAt);
+    EXPECT_THROW(ProcessingContext(3, 9, -60.0f), std::bad_alloc);
+    EXPECT_EQ(probe.releaseOrder(), build.releases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ContextFailureRelease,
+    ::testing::Values(FailedBuild{"Buffer", 3, {1, 0}}, FailedBuild{"RangePlan", 5, {3, 2, 1, 0}},
+                      FailedBuild{"DopplerPlan", 7, {5, 4, 3, 2, 1, 0}},
+                      FailedBuild{"Filter", 11, {8, 9, 7, 6, 5, 4, 3, 2, 1, 0}},
+                      FailedBuild{"DopplerWindow", 13, {8, 9, 11, 10, 7, 6, 5, 4, 3, 2, 1, 0}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ProcessingContext, ShapeTooLargeForThirtyTwoBitCountsIsOutOfMemory) {
     // 2^27 - 1 chirps of 2^28 - 1 samples: the Doppler matrix alone is beyond 2^31 floats.

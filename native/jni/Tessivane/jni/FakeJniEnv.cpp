@@ -64,11 +64,13 @@ void FakeJniEnv::raise(const char* className, const char* message) {
 
 jsize JNICALL FakeJniEnv::GetArrayLength(JNIEnv* env, jarray handle) {
     AllocationPause pause;
+    self(env).calls.push_back("GetArrayLength");
     return static_cast<jsize>(self(env).array(handle).values.size());
 }
 
 jfloat* JNICALL FakeJniEnv::GetFloatArrayElements(JNIEnv* env, jfloatArray handle, jboolean*) {
     AllocationPause pause;
+    self(env).calls.push_back("GetFloatArrayElements");
     FakeJniEnv& fake = self(env);
     ++fake.getElementsCalls;
     if (fake.failGetElements) {
@@ -85,6 +87,7 @@ jfloat* JNICALL FakeJniEnv::GetFloatArrayElements(JNIEnv* env, jfloatArray handl
 void JNICALL FakeJniEnv::ReleaseFloatArrayElements(JNIEnv* env, jfloatArray handle,
                                                    jfloat* elements, jint mode) {
     AllocationPause pause;
+    self(env).calls.push_back("ReleaseFloatArrayElements");
     FakeJniEnv& fake = self(env);
     ++fake.releaseElementsCalls;
     fake.lastReleaseMode = mode;
@@ -102,6 +105,7 @@ void JNICALL FakeJniEnv::ReleaseFloatArrayElements(JNIEnv* env, jfloatArray hand
 
 jfloatArray JNICALL FakeJniEnv::NewFloatArray(JNIEnv* env, jsize length) {
     AllocationPause pause;
+    self(env).calls.push_back("NewFloatArray");
     FakeJniEnv& fake = self(env);
     ++fake.newArrayCalls;
     if (fake.failNewArray) {
@@ -114,6 +118,7 @@ jfloatArray JNICALL FakeJniEnv::NewFloatArray(JNIEnv* env, jsize length) {
 void JNICALL FakeJniEnv::SetFloatArrayRegion(JNIEnv* env, jfloatArray handle, jsize start,
                                              jsize len, const jfloat* buffer) {
     AllocationPause pause;
+    self(env).calls.push_back("SetFloatArrayRegion");
     FakeJniEnv& fake = self(env);
     ++fake.setRegionCalls;
     Array& held = fake.array(handle);
@@ -125,11 +130,13 @@ void JNICALL FakeJniEnv::SetFloatArrayRegion(JNIEnv* env, jfloatArray handle, js
 
 jboolean JNICALL FakeJniEnv::ExceptionCheck(JNIEnv* env) {
     AllocationPause pause;
+    self(env).calls.push_back("ExceptionCheck");
     return self(env).exceptionPending ? JNI_TRUE : JNI_FALSE;
 }
 
 jclass JNICALL FakeJniEnv::FindClass(JNIEnv* env, const char* name) {
     AllocationPause pause;
+    self(env).calls.push_back("FindClass");
     FakeJniEnv& fake = self(env);
     fake.classNames_.push_back(std::make_unique<std::string>(name));
     return reinterpret_cast<jclass>(fake.classNames_.back().get());
@@ -137,11 +144,15 @@ jclass JNICALL FakeJniEnv::FindClass(JNIEnv* env, const char* name) {
 
 jint JNICALL FakeJniEnv::ThrowNew(JNIEnv* env, jclass type, const char* message) {
     AllocationPause pause;
+    self(env).calls.push_back("ThrowNew");
     FakeJniEnv& fake = self(env);
     fake.raise(reinterpret_cast<std::string*>(type)->c_str(), message);
     return 0;
 }
 
-void JNICALL FakeJniEnv::DeleteLocalRef(JNIEnv*, jobject) {}
+void JNICALL FakeJniEnv::DeleteLocalRef(JNIEnv* env, jobject) {
+    AllocationPause pause;
+    self(env).calls.push_back("DeleteLocalRef");
+}
 
 }  // namespace tessivane::testing

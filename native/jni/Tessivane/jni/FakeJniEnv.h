@@ -29,7 +29,8 @@ class FakeJniEnv {
     bool failNewArray = false;
     bool leaveNoException = false;
 
-    // What the edge did.
+    // What the edge did: the names of the JNI functions called, in order, and counts.
+    std::vector<std::string> calls;
     int getElementsCalls = 0;
     int releaseElementsCalls = 0;
     int newArrayCalls = 0;

@@ -13,15 +13,20 @@ namespace {
 
 // Raises a Java exception of the given class unless one is already pending (the VM's own, from
 // a JNI call that failed, tells the caller more than ours would).
-void throwJava(JNIEnv* env, const char* className, const std::string& message) {
+// Allocates nothing, so that it can report running out of memory.
+void throwJava(JNIEnv* env, const char* className, const char* message) noexcept {
     if (env->ExceptionCheck()) {
         return;
     }
     jclass type = env->FindClass(className);
     if (type != nullptr) {
-        env->ThrowNew(type, message.c_str());
+        env->ThrowNew(type, message);
         env->DeleteLocalRef(type);
     }
+}
+
+void throwJava(JNIEnv* env, const char* className, const std::string& message) {
+    throwJava(env, className, message.c_str());
 }
 
 constexpr const char* kOutOfMemory = "java/lang/OutOfMemoryError";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cache/ProcessingCache.h"
@@ -110,10 +111,21 @@ TEST_P(JniCacheRule, SecondCall) {
     call(frame, 64, 16, 0.0f, 64);
     const float* buffer = outputBuffer;
 
-    const std::int64_t allocations =
-        allocationsOf(frame, second.samples, second.chirps, second.level, second.stride);
+    std::int64_t allocations = 0;
+    std::int64_t outputAllocations = 0;
+    {
+        AllocationProbe probe;
+        Java_protocol_Tessivane_process(fake.env(), nullptr, frame, second.samples, second.chirps,
+                                        second.level, second.stride);
+        allocations = probe.allocations();
+        // Addresses can be handed out again, so a new buffer is told by its allocation.
+        outputAllocations = probe.allocationsOfSize(outputElementCount * sizeof(float));
+    }
     EXPECT_EQ(allocations > 0, second.rebuilds);
-    EXPECT_EQ(outputBuffer == buffer, second.keepsBuffer);
+    EXPECT_EQ(outputAllocations, second.keepsBuffer ? 0 : 1);
+    if (second.keepsBuffer) {
+        EXPECT_EQ(outputBuffer, buffer);
+    }
     EXPECT_FALSE(fake.exceptionPending);
     EXPECT_EQ(outputElementCount, cachedContext->mapElementCount());
 }
@@ -134,10 +146,12 @@ TEST_F(JniEdge, NaNLevelRebuildsOnEveryCall) {
     jfloatArray frame = fake.newArray(randomFrame(64 * 8, 4));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     call(frame, 64, 8, nan, 64);
-    const float* buffer = outputBuffer;
-    EXPECT_GT(allocationsOf(frame, 64, 8, nan, 64), 0);
-    EXPECT_GT(allocationsOf(frame, 64, 8, nan, 64), 0);
-    EXPECT_EQ(outputBuffer, buffer);
+    for (int round = 0; round < 2; ++round) {
+        AllocationProbe probe;
+        Java_protocol_Tessivane_process(fake.env(), nullptr, frame, 64, 8, nan, 64);
+        EXPECT_GT(probe.allocations(), 0);
+        EXPECT_EQ(probe.allocationsOfSize(outputElementCount * sizeof(float)), 0);
+    }
 }
 
 TEST_F(JniEdge, AlternatingKeysRebuildEveryTime) {
@@ -164,10 +178,10 @@ TEST_F(JniEdge, JniCallsInOrderAndTheFrameUnchanged) {
     jfloatArray frame = fake.newArray(values);
     const std::vector<float> map = call(frame, 32, 4, -60.0f, 32);
     EXPECT_EQ(map.size(), 65u * 16u);
-    EXPECT_EQ(fake.getElementsCalls, 1);
-    EXPECT_EQ(fake.newArrayCalls, 1);
-    EXPECT_EQ(fake.setRegionCalls, 1);
-    EXPECT_EQ(fake.releaseElementsCalls, 1);
+    const std::vector<std::string> expected = {"GetArrayLength", "GetFloatArrayElements",
+                                               "NewFloatArray", "SetFloatArrayRegion",
+                                               "ReleaseFloatArrayElements"};
+    EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(fake.lastReleaseMode, 0);
     EXPECT_EQ(fake.values(frame), values);
 }

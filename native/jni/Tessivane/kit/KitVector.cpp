@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
+#endif
+
 #include "kit/SignalKit.h"
 #include "kit/VectorLog.h"
 #include "kit/VectorPaths.h"
@@ -141,11 +145,22 @@ void mulC(Ipp32f val, Ipp32f* srcDst, int len) {
 
 }  // namespace scalar
 
+// AVX2 needs the instructions (CPUID leaf 7, EBX bit 5) and the operating system's saving of the
+// 256-bit registers (OSXSAVE, then XCR0 bits 1 and 2). Asked of the processor directly, once, on
+// the first vector call: the library runs no initializer of its own for it.
 bool hasAvx2() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+        const bool osxsave = (ecx & (1u << 27)) != 0;
+        const bool avx = (ecx & (1u << 28)) != 0;
+        if (!osxsave || !avx) return false;
+        unsigned xcr0Low = 0, xcr0High = 0;
+        __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+        if ((xcr0Low & 0x6u) != 0x6u) return false;
+        if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+        return (ebx & (1u << 5)) != 0;
     }();
     return supported;
 #else

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tessivane::testing {
 
@@ -22,6 +23,14 @@ class AllocationProbe {
     std::int64_t allocations() const;  // successful and failed alike
     std::int64_t releases() const;     // non-null pointers given back
     bool failed() const;               // whether the chosen allocation has come and failed
+
+    // Allocations asked for exactly this many bytes (of the first kRecorded allocations).
+    std::int64_t allocationsOfSize(std::size_t bytes) const;
+    // For each release so far, in order, the 0-based index of the allocation that it gave back,
+    // or -1 for a block allocated before the probe (of the first kRecorded of each).
+    std::vector<std::int64_t> releaseOrder() const;
+
+    static constexpr std::int64_t kRecorded = 4096;
 };
 
 // While alive, allocations are neither counted nor failed: for test scaffolding (a fake VM, the
