@@ -1,25 +1,43 @@
 // The kit's forward FFTs, computed by FFTW's single-precision library.
 //
 // Plans: an FFTW plan can only be destroyed by an explicit call, while a spec record dies
-// silently with the memory that holds it. So the kit keeps one FFTW plan per (kind, order) for
-// the life of the process, made by the first Init of that size and shared by every later one;
-// the spec record only refers to it. The same size therefore always runs the same plan
+// silently with the memory that holds it. So the kit keeps its FFTW plans of each (kind, order)
+// for the life of the process, made by the first Init of that size and shared by every later
+// one; the spec record only refers to them. The same size therefore always runs the same plans
 // within a process, and a rebuilt set-up gives bit-identical results.
 //
-// Every plan is made in place on scratch aligned to kScratchAlignment, never with FFTW_UNALIGNED:
-// a caller's row is transformed directly when FFTW reports it as aligned as the planning arrays
-// and it is the plan's own in-place case; any other row is copied into aligned scratch,
-// transformed there and copied out. Both routes run the one plan, so a row's results do not
-// depend on where it sits in memory.
+// Running a transform allocates nothing, and that decides the form of every plan. This FFTW build
+// takes the scratch of some of its algorithms from malloc on every run (it has no alloca), and
+// which algorithms a plan uses depends on its form (measured with FFTW 3.3.10, heuristic plans):
+// - real, in place on L + 2 floats: nothing allocated per run up to order 25;
+// - complex, in place: one malloc per run at orders 6 and 8 to 16, hundreds from order 19;
+// - complex, out of place: nothing up to order 18, from order 19 hundreds per run (its
+//   passes over more than 2^18 points stage their data through buffers that they malloc);
+// - batches of complex transforms of up to 2^13 points, out of place on contiguous rows:
+//   nothing (the batches of the split transforms below, up to order 26).
+// So the real transform is planned in place, the complex one out of place between two aligned
+// arrays up to kMaxWholeComplexOrder, and a larger complex transform is split into two passes
+// of batched smaller transforms with the twiddle factors between them applied by the kit
+// (see SplitShape below). Every plan is made on scratch aligned to kScratchAlignment, never
+// with FFTW_UNALIGNED.
+//
+// Running: a caller's array is handed to FFTW only where FFTW reports it as aligned as the
+// planning arrays (and, for the real transform, it is the plan's own in-place case); any other
+// array is copied into aligned scratch first. The split transform reads and writes the caller's
+// array only through the kit's own copy loops. Either way a row's results do not depend on
+// where it sits in memory.
 //
 // Scratch: up to kMaxStackOrder the scratch (and the planning arrays) are aligned arrays on the
 // stack and the size queries report no work and no temporary buffer; above it the work buffer
-// and Init's temporary buffer each hold one aligned transform's worth of scratch.
+// and Init's temporary buffer each hold one transform's scratch: L + 2 floats for the real
+// transform, two arrays of L complex values for the complex one.
 //
 // FFTW allocates its plans with malloc, not through operator new, so those blocks are outside
-// the heap that the kit's allocator uses; FFTW itself aborts when malloc fails.
+// the heap that the kit's allocator uses; FFTW itself aborts when malloc fails. That happens at
+// Init only: the first Init of a size.
 #include <fftw3.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,11 +48,22 @@
 
 namespace kitfft {
 
-// What a transform needs; it lives inside the caller's spec memory.
-struct SpecRecord {
+// A twiddle factor, kept in double so that the products of two of them stay exact to float.
+struct Twiddle {
+    double re;
+    double im;
+};
+
+// What a transform needs; it lives inside the caller's spec memory. For a split transform the
+// two twiddle tables follow the record in the spec memory.
+struct alignas(alignof(Twiddle)) SpecRecord {
     std::int32_t order;
     std::int32_t length;  // 2^order
-    fftwf_plan plan;      // shared, owned by the plan table; null for order 0 (no arithmetic)
+    // Shared, owned by the plan table; null for order 0 (no arithmetic). The whole transform,
+    // or the first pass of a split one.
+    fftwf_plan plan;
+    fftwf_plan secondPass;    // split transforms only, else null
+    const Twiddle* twiddles;  // split transforms only: the two tables, in spec memory
 };
 
 }  // namespace kitfft
@@ -44,8 +73,13 @@ struct IppsFFTSpec_C_32fc : kitfft::SpecRecord {};
 
 namespace {
 
+using kitfft::SpecRecord;
+using kitfft::Twiddle;
+
 enum class Kind { Real, Complex };
 
+// The orders that the size queries and Inits check against; the largest of them are then
+// refused as too large for a 32-bit size (see sizesFor).
 constexpr int kMaxRealOrder = 29;
 constexpr int kMaxComplexOrder = 28;
 
@@ -53,23 +87,62 @@ constexpr int kMaxComplexOrder = 28;
 // far less (fftwf_alignment_of tests 16 bytes), and 64 also keeps the copies cache-line aligned.
 constexpr std::size_t kScratchAlignment = 64;
 
-// Up to this order one transform's scratch is at most 2^6 complex values (512 bytes) and lives
-// on the stack, so the size queries report no work or temporary buffer for the smallest orders.
+// Up to this order one transform's scratch is at most two arrays of 2^6 complex values
+// (1 KiB) and lives on the stack, so the size queries report no work or temporary buffer for the
+// smallest orders.
 constexpr int kMaxStackOrder = 6;
-constexpr std::size_t kStackScratchFloats = std::size_t{2} << kMaxStackOrder;
+constexpr std::size_t kStackScratchFloats = std::size_t{4} << kMaxStackOrder;
+
+// The largest complex order that one out-of-place FFTW plan computes without allocating per
+// run; larger complex transforms are split.
+constexpr int kMaxWholeComplexOrder = 18;
 
 // Every plan is FFTW's heuristic (FFTW_ESTIMATE) one. FFTW_MEASURE picks its algorithm by
 // timing, so its plans, and the last bits of every map, could change from one run to the next;
 // it also takes up to a second per size at order 14 and more above. Its plans run about as fast
 // up to order 11 and take a quarter to a half less time from order 12, which is not worth maps
-// that differ between runs of the same frame. Raise this limit to measure the orders up to it.
+// that differ between runs of the same frame. Raise this limit to measure the orders up to it
+// (and check again that the measured plans allocate nothing when they run).
 constexpr int kMaxMeasuredOrder = -1;
 
+unsigned planFlags(int order) { return order <= kMaxMeasuredOrder ? FFTW_MEASURE : FFTW_ESTIMATE; }
+
+// A complex transform of L = P * Q points, P = 2^(order / 2) and Q = L / P, computed in two passes
+// (n = Q p + q and k = k1 + P k2, with p, k1 < P and q, k2 < Q):
+// - first pass, Q transforms of P points: Y[k1][q] = sum over p of x[Q p + q] e^(-2 pi i p k1 / P);
+// - twiddles: Y[k1][q] is multiplied by e^(-2 pi i q k1 / L);
+// - second pass, P transforms of Q points: X[k1 + P k2] = sum over q of Y[k1][q]
+//   e^(-2 pi i q k2 / Q).
+// Transposes between the steps give FFTW every batch as contiguous rows. A twiddle index
+// m = q k1 < L is m = hi Q + lo; its factor is the product, in double, of the entries lo of the
+// low table (e^(-2 pi i lo / L), Q entries) and hi of the high table (e^(-2 pi i hi / P),
+// P entries).
+struct SplitShape {
+    std::size_t p;  // P: points of a first-pass transform, rows of the input read as a matrix
+    std::size_t q;  // Q: points of a second-pass transform
+    int qBits;      // log2 Q
+};
+
+bool isSplit(Kind kind, int order) {
+    return kind == Kind::Complex && order > kMaxWholeComplexOrder;
+}
+
+SplitShape splitShape(int order) {
+    const int pBits = order / 2;
+    const int qBits = order - pBits;
+    return SplitShape{std::size_t{1} << pBits, std::size_t{1} << qBits, qBits};
+}
+
+// Entries of the two twiddle tables of a split transform: Q low, then P high.
+std::int64_t twiddleCount(int order) {
+    return (std::int64_t{1} << (order - order / 2)) + (std::int64_t{1} << (order / 2));
+}
+
 // Floats of one transform's scratch: the in-place real transform needs L + 2 (its packed output),
-// the complex one 2L.
+// the complex one two arrays of 2L each (its input and its output).
 std::int64_t scratchFloats(Kind kind, int order) {
     const std::int64_t length = std::int64_t{1} << order;
-    return kind == Kind::Real ? length + 2 : 2 * length;
+    return kind == Kind::Real ? length + 2 : 4 * length;
 }
 
 // Bytes of a work or temporary buffer above kMaxStackOrder: one transform's scratch plus room to
@@ -97,15 +170,31 @@ struct StackScratch {
     float* get() { return alignedScratch(storage); }
 };
 
+// The two arrays of a complex transform's scratch: input, then output. Both start on a
+// kScratchAlignment boundary when `scratch` does (2L floats are a multiple of 64 bytes from
+// L = 8; the smaller transforms run in stack scratch, which has room for the rounding).
+struct ComplexScratch {
+    float* in;
+    float* out;
+};
+
+ComplexScratch complexScratch(float* scratch, std::size_t length) {
+    const std::size_t inFloats = 2 * length;
+    const std::size_t step = kScratchAlignment / sizeof(float);
+    return ComplexScratch{scratch, scratch + (inFloats + step - 1) / step * step};
+}
+
+fftwf_complex* asFftw(float* array) { return reinterpret_cast<fftwf_complex*>(array); }
+
 struct Sizes {
     int spec;
     int init;
     int work;
 };
 
-// Checks the order and flag of a size query or set-up and gives the sizes that they fix. The top
-// order of each kind needs more than 2^31 - 1 bytes of scratch, which a signed 32-bit size
-// cannot report: ippStsSizeErr.
+// Checks the order and flag of a size query or set-up and gives the sizes that they fix. The
+// largest orders of each kind need more than 2^31 - 1 bytes of scratch, which a signed 32-bit
+// size cannot report: ippStsSizeErr.
 IppStatus sizesFor(Kind kind, int order, int flag, Sizes* sizes) {
     const int maxOrder = kind == Kind::Real ? kMaxRealOrder : kMaxComplexOrder;
     if (order < 0 || order > maxOrder) {
@@ -122,32 +211,86 @@ IppStatus sizesFor(Kind kind, int order, int flag, Sizes* sizes) {
         }
         scratch = static_cast<int>(bytes);
     }
-    // The record is placed at its own alignment inside memory that may not start on it.
-    const int spec = static_cast<int>(sizeof(kitfft::SpecRecord) + alignof(kitfft::SpecRecord) - 1);
-    *sizes = Sizes{spec, scratch, scratch};
+    // The record is placed at its own alignment inside memory that may not start on it; the
+    // twiddle tables of a split transform follow it.
+    std::int64_t spec = std::int64_t{sizeof(SpecRecord)} + std::int64_t{alignof(SpecRecord)} - 1;
+    if (isSplit(kind, order)) {
+        spec += twiddleCount(order) * std::int64_t{sizeof(Twiddle)};
+    }
+    *sizes = Sizes{static_cast<int>(spec), scratch, scratch};
     return ippStsNoErr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The process-wide plan table. The library calls the kit from one thread at a time, so the
-// table takes no lock; sharedPlan is its only user, the one place a mutex would go.
-fftwf_plan gRealPlans[kMaxRealOrder + 1];
-fftwf_plan gComplexPlans[kMaxComplexOrder + 1];
+// table takes no lock; sharedPlans is its only user, the one place a mutex would go.
+struct PlanSlot {
+    fftwf_plan plan;        // the whole transform, or the first pass of a split one
+    fftwf_plan secondPass;  // split transforms only
+};
+PlanSlot gRealPlans[kMaxRealOrder + 1];
+PlanSlot gComplexPlans[kMaxComplexOrder + 1];
 
-// The plan of (kind, order), order 1 or more, made on first use in place on planningArray
-// (aligned scratch of scratchFloats(kind, order) floats, overwritten when FFTW measures).
-// Null when FFTW cannot plan the transform.
-fftwf_plan sharedPlan(Kind kind, int order, float* planningArray) {
-    fftwf_plan& slot = kind == Kind::Real ? gRealPlans[order] : gComplexPlans[order];
-    if (slot == nullptr) {
-        const int length = 1 << order;
-        const unsigned flags = order <= kMaxMeasuredOrder ? FFTW_MEASURE : FFTW_ESTIMATE;
-        fftwf_complex* complexArray = reinterpret_cast<fftwf_complex*>(planningArray);
-        slot = kind == Kind::Real
-                   ? fftwf_plan_dft_r2c_1d(length, planningArray, complexArray, flags)
-                   : fftwf_plan_dft_1d(length, complexArray, complexArray, FFTW_FORWARD, flags);
+// `count` transforms of `points` points each, out of place between contiguous rows.
+fftwf_plan planBatch(std::size_t points, std::size_t count, float* in, float* out, unsigned flags) {
+    const int n = static_cast<int>(points);
+    return fftwf_plan_many_dft(1, &n, static_cast<int>(count), asFftw(in), nullptr, 1, n,
+                               asFftw(out), nullptr, 1, n, FFTW_FORWARD, flags);
+}
+
+// The plans of (kind, order), order 1 or more, made on first use on planningArray (aligned
+// scratch of scratchFloats(kind, order) floats, overwritten when FFTW measures). False when FFTW
+// cannot plan the transform; a plan made before the failure stays in the table for the next try.
+bool sharedPlans(Kind kind, int order, float* planningArray, PlanSlot* plans) {
+    PlanSlot& slot = kind == Kind::Real ? gRealPlans[order] : gComplexPlans[order];
+    const unsigned flags = planFlags(order);
+    const std::size_t length = std::size_t{1} << order;
+    if (kind == Kind::Real) {
+        if (slot.plan == nullptr) {
+            slot.plan = fftwf_plan_dft_r2c_1d(static_cast<int>(length), planningArray,
+                                              asFftw(planningArray), flags);
+        }
+    } else {
+        const ComplexScratch arrays = complexScratch(planningArray, length);
+        if (!isSplit(kind, order)) {
+            if (slot.plan == nullptr) {
+                slot.plan = fftwf_plan_dft_1d(static_cast<int>(length), asFftw(arrays.in),
+                                              asFftw(arrays.out), FFTW_FORWARD, flags);
+            }
+        } else {
+            const SplitShape shape = splitShape(order);
+            if (slot.plan == nullptr) {
+                slot.plan = planBatch(shape.p, shape.q, arrays.in, arrays.out, flags);
+            }
+            if (slot.secondPass == nullptr) {
+                slot.secondPass = planBatch(shape.q, shape.p, arrays.in, arrays.out, flags);
+            }
+            if (slot.secondPass == nullptr) {
+                return false;
+            }
+        }
     }
-    return slot;
+    if (slot.plan == nullptr) {
+        return false;
+    }
+    *plans = slot;
+    return true;
+}
+
+// Fills the low and high twiddle tables of a split transform of 2^order points.
+void fillTwiddles(int order, Twiddle* tables) {
+    const SplitShape shape = splitShape(order);
+    const double pi = 3.14159265358979323846;
+    const double length = std::ldexp(1.0, order);
+    for (std::size_t lo = 0; lo < shape.q; ++lo) {
+        const double angle = -2.0 * pi * static_cast<double>(lo) / length;
+        tables[lo] = Twiddle{std::cos(angle), std::sin(angle)};
+    }
+    Twiddle* high = tables + shape.q;
+    for (std::size_t hi = 0; hi < shape.p; ++hi) {
+        const double angle = -2.0 * pi * static_cast<double>(hi) / static_cast<double>(shape.p);
+        high[hi] = Twiddle{std::cos(angle), std::sin(angle)};
+    }
 }
 
 // Whether FFTW may run a plan on this array directly: it has the alignment of the planning
@@ -185,19 +328,24 @@ IppStatus init(Kind kind, Spec** spec, int order, int flag, Ipp8u* specMemory, I
     if (sizes.init > 0 && initBuffer == nullptr) {
         return ippStsNullPtrErr;
     }
-    fftwf_plan plan = nullptr;
+    PlanSlot plans{};
     if (order > 0) {
         StackScratch stack{};
         float* planningArray = sizes.init > 0 ? alignedScratch(initBuffer) : stack.get();
-        plan = sharedPlan(kind, order, planningArray);
-        if (plan == nullptr) {
+        if (!sharedPlans(kind, order, planningArray, &plans)) {
             return ippStsMemAllocErr;
         }
     }
     Spec* record = new (alignUp(specMemory, alignof(Spec))) Spec{};
     record->order = order;
     record->length = std::int32_t{1} << order;
-    record->plan = plan;
+    record->plan = plans.plan;
+    record->secondPass = plans.secondPass;
+    if (isSplit(kind, order)) {
+        Twiddle* tables = reinterpret_cast<Twiddle*>(static_cast<SpecRecord*>(record) + 1);
+        fillTwiddles(order, tables);
+        record->twiddles = tables;
+    }
     *spec = record;
     return ippStsNoErr;
 }
@@ -205,11 +353,65 @@ IppStatus init(Kind kind, Spec** spec, int order, int flag, Ipp8u* specMemory, I
 // Where a transform of a plan above order 0 can run when the caller's array cannot be used
 // directly: the stack for the smallest orders, else the aligned part of the work buffer.
 // Null when a work buffer is needed and none was given.
-float* scratchFor(const kitfft::SpecRecord& spec, Ipp8u* workBuffer, StackScratch& stack) {
+float* scratchFor(const SpecRecord& spec, Ipp8u* workBuffer, StackScratch& stack) {
     if (spec.order <= kMaxStackOrder) {
         return stack.get();
     }
     return workBuffer == nullptr ? nullptr : alignedScratch(workBuffer);
+}
+
+// Transposes, in tiles that stay in the first-level cache: dst[c rows + r] = src[r cols + c] for
+// a rows x cols matrix of complex values. rows and cols are multiples of kTile (a split
+// transform's p and q are at least 2^9).
+constexpr std::size_t kTile = 32;
+
+void transpose(const Ipp32fc* src, std::size_t rows, std::size_t cols, Ipp32fc* dst) {
+    for (std::size_t r0 = 0; r0 < rows; r0 += kTile) {
+        for (std::size_t c0 = 0; c0 < cols; c0 += kTile) {
+            for (std::size_t c = c0; c < c0 + kTile; ++c) {
+                for (std::size_t r = r0; r < r0 + kTile; ++r) {
+                    dst[c * rows + r] = src[r * cols + c];
+                }
+            }
+        }
+    }
+}
+
+// The twiddle step of a split transform with the transpose after it: src holds Y[k1][q] at
+// q P + k1; dst gets Y[k1][q] e^(-2 pi i q k1 / L) at k1 Q + q, rounded once from double.
+void twiddleTranspose(const Ipp32fc* src, const SplitShape& shape, const Twiddle* tables,
+                      Ipp32fc* dst) {
+    const Twiddle* low = tables;
+    const Twiddle* high = tables + shape.q;
+    const std::size_t loMask = shape.q - 1;
+    for (std::size_t k0 = 0; k0 < shape.p; k0 += kTile) {
+        for (std::size_t q0 = 0; q0 < shape.q; q0 += kTile) {
+            for (std::size_t k1 = k0; k1 < k0 + kTile; ++k1) {
+                for (std::size_t q = q0; q < q0 + kTile; ++q) {
+                    const std::size_t m = q * k1;
+                    const Twiddle& a = low[m & loMask];
+                    const Twiddle& b = high[m >> shape.qBits];
+                    const double wr = a.re * b.re - a.im * b.im;
+                    const double wi = a.re * b.im + a.im * b.re;
+                    const Ipp32fc x = src[q * shape.p + k1];
+                    dst[k1 * shape.q + q] = Ipp32fc{static_cast<float>(x.re * wr - x.im * wi),
+                                                    static_cast<float>(x.re * wi + x.im * wr)};
+                }
+            }
+        }
+    }
+}
+
+// The complex transform of the split orders, over the two aligned scratch arrays.
+void splitForward(const SpecRecord& spec, Ipp32fc* data, ComplexScratch scratch) {
+    const SplitShape shape = splitShape(spec.order);
+    Ipp32fc* a = reinterpret_cast<Ipp32fc*>(scratch.in);
+    Ipp32fc* b = reinterpret_cast<Ipp32fc*>(scratch.out);
+    transpose(data, shape.p, shape.q, a);                                   // x[Q p + q] to q P + p
+    fftwf_execute_dft(spec.plan, asFftw(scratch.in), asFftw(scratch.out));  // Y[k1][q] at q P + k1
+    twiddleTranspose(b, shape, spec.twiddles, a);
+    fftwf_execute_dft(spec.secondPass, asFftw(scratch.in), asFftw(scratch.out));  // X at k1 Q + k2
+    transpose(b, shape.p, shape.q, data);  // X[k1 + P k2] to its natural place
 }
 
 }  // namespace
@@ -247,10 +449,10 @@ IppStatus ippsFFTFwd_RToCCS_32f(const Ipp32f* src, Ipp32f* dst, const IppsFFTSpe
         if (src != dst) {
             std::memmove(dst, src, length * sizeof(float));
         }
-        fftwf_execute_dft_r2c(spec->plan, dst, reinterpret_cast<fftwf_complex*>(dst));
+        fftwf_execute_dft_r2c(spec->plan, dst, asFftw(dst));
     } else {
         std::memcpy(scratch, src, length * sizeof(float));
-        fftwf_execute_dft_r2c(spec->plan, scratch, reinterpret_cast<fftwf_complex*>(scratch));
+        fftwf_execute_dft_r2c(spec->plan, scratch, asFftw(scratch));
         std::memcpy(dst, scratch, (length + 2) * sizeof(float));
     }
     // The imaginary parts of bins 0 and L/2 are zero by definition; they are stored, not taken
@@ -286,16 +488,23 @@ IppStatus ippsFFTFwd_CToC_32fc_I(Ipp32fc* srcDst, const IppsFFTSpec_C_32fc* spec
     if (scratch == nullptr) {
         return ippStsNullPtrErr;
     }
-    float* data = reinterpret_cast<float*>(srcDst);
-    const std::size_t bytes = static_cast<std::size_t>(spec->length) * sizeof(Ipp32fc);
-    if (alignedForPlan(data)) {
-        fftwf_complex* array = reinterpret_cast<fftwf_complex*>(data);
-        fftwf_execute_dft(spec->plan, array, array);
-    } else {
-        std::memcpy(scratch, data, bytes);
-        fftwf_complex* array = reinterpret_cast<fftwf_complex*>(scratch);
-        fftwf_execute_dft(spec->plan, array, array);
-        std::memcpy(data, scratch, bytes);
+    const std::size_t length = static_cast<std::size_t>(spec->length);
+    const ComplexScratch arrays = complexScratch(scratch, length);
+    if (spec->secondPass != nullptr) {
+        splitForward(*spec, srcDst, arrays);
+        return ippStsNoErr;
     }
+    // Out of place into the scratch output; an aligned row is read by FFTW where it is, any
+    // other row is first copied to the scratch input. The same plan on the same values in
+    // arrays of the same alignment gives the same bits.
+    float* data = reinterpret_cast<float*>(srcDst);
+    const std::size_t bytes = length * sizeof(Ipp32fc);
+    float* in = data;
+    if (!alignedForPlan(data)) {
+        std::memcpy(arrays.in, data, bytes);
+        in = arrays.in;
+    }
+    fftwf_execute_dft(spec->plan, asFftw(in), asFftw(arrays.out));
+    std::memcpy(data, arrays.out, bytes);
     return ippStsNoErr;
 }

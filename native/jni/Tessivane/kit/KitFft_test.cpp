@@ -1,3 +1,4 @@
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "kit/SignalKit.h"
 #include "testing/AllocationSeam.h"
+#include "testing/HeapCounter.h"
 
 namespace {
 
@@ -301,10 +303,11 @@ TEST_P(Accuracy, ComplexMatchesDirectDft) {
     EXPECT_LE(relativeError(out, reference, checked), errorBound(order()));
 }
 
-// 2 to 14 on every bin: the stack-scratch orders, the work-buffer orders and the measured plans;
-// 15 and 18 are planned by heuristic.
+// 2 to 14 on every bin: the stack-scratch orders and the work-buffer orders; 18 is the largest
+// complex transform in one FFTW plan, 19 the smallest split into two passes (of 2^9 and 2^10
+// points, which shows the two lengths apart).
 INSTANTIATE_TEST_SUITE_P(Orders, Accuracy,
-                         ::testing::Values(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18));
+                         ::testing::Values(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19));
 
 // ---------------------------------------------------------------------------------------------
 // Where the rows sit in memory does not change a single bit.
@@ -341,21 +344,23 @@ TEST_P(ComplexRowPlacement, BitIdenticalToAligned) {
     EXPECT_TRUE(sameBits(complexForward(setup, input, offset), complexForward(setup, input, 0)));
 }
 
+// 3 and 6 in stack scratch, 7, 12 and 18 in the work buffer, 19 split.
 INSTANTIATE_TEST_SUITE_P(Offsets, ComplexRowPlacement,
-                         ::testing::Combine(::testing::Values(3, 6, 7, 12),
+                         ::testing::Combine(::testing::Values(3, 6, 7, 12, 18, 19),
                                             ::testing::Values(1, 2, 3)));
 
 TEST(KitFft, WorkBufferNeedNotStartOnABoundary) {
-    const int order = 9;
-    const std::vector<float> real = randomFloats(std::size_t{1} << order, 79u);
-    const std::vector<float> pairs = randomFloats(std::size_t{2} << order, 80u);
-    for (const int workOffset : {1, 12, 60}) {
-        EXPECT_TRUE(sameBits(realForward(RealSetup(order, workOffset), real, 1),
-                             realForward(RealSetup(order), real, 1)))
-            << "offset " << workOffset;
-        EXPECT_TRUE(sameBits(complexForward(ComplexSetup(order, workOffset), pairs, 1),
-                             complexForward(ComplexSetup(order), pairs, 1)))
-            << "offset " << workOffset;
+    for (const int order : {9, 19}) {
+        const std::vector<float> real = randomFloats(std::size_t{1} << order, 79u);
+        const std::vector<float> pairs = randomFloats(std::size_t{2} << order, 80u);
+        for (const int workOffset : {1, 12, 60}) {
+            EXPECT_TRUE(sameBits(realForward(RealSetup(order, workOffset), real, 1),
+                                 realForward(RealSetup(order), real, 1)))
+                << "order " << order << ", offset " << workOffset;
+            EXPECT_TRUE(sameBits(complexForward(ComplexSetup(order, workOffset), pairs, 1),
+                                 complexForward(ComplexSetup(order), pairs, 1)))
+                << "order " << order << ", offset " << workOffset;
+        }
     }
 }
 
@@ -373,10 +378,11 @@ TEST_P(SetUpAgain, BitIdenticalOutput) {
     EXPECT_TRUE(sameBits(complexForward(ComplexSetup(order), pairs, 0), complexFirst));
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SetUpAgain, ::testing::Values(5, 11, 16));
+INSTANTIATE_TEST_SUITE_P(Orders, SetUpAgain, ::testing::Values(5, 11, 16, 19));
 
+// Through operator new (also where the C heap cannot be counted, as under the sanitizers).
 TEST(KitFft, TransformsAllocateNothing) {
-    for (const int order : {4, 10}) {
+    for (const int order : {4, 10, 19}) {
         const RealSetup real(order);
         const ComplexSetup complex(order);
         const std::size_t length = std::size_t{1} << order;
@@ -393,13 +399,56 @@ TEST(KitFft, TransformsAllocateNothing) {
     }
 }
 
+// On the C heap, which FFTW allocates from. Every order up to the largest that a processing
+// context can reach is checked, from the first run on, for rows on and off a 16-byte boundary:
+// a context of a larger order would need a Doppler matrix of more than the 2^31 - 1 bytes that
+// the kit's allocator hands out (16 (N/2 + 1) floats at real order 26 with the smallest Doppler
+// length, 40 M bytes at complex order 26 with the smallest range).
+constexpr int kMaxReachableOrder = 25;
+
+TEST(HeapCounter, SeesTheAllocationsOfFftw) {
+    if (!tessivane::testing::HeapCounter::available()) {
+        GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
+    }
+    const tessivane::testing::HeapCounter counter;
+    void* block = fftwf_malloc(64);
+    fftwf_free(block);
+    EXPECT_EQ(counter.allocations(), 1);
+}
+
+class WarmTransforms : public ::testing::TestWithParam<int> {};
+
+TEST_P(WarmTransforms, AllocateNothingOnTheCHeap) {
+    if (!tessivane::testing::HeapCounter::available()) {
+        GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
+    }
+    const int order = GetParam();
+    const RealSetup real(order);
+    const ComplexSetup complex(order);
+    const std::size_t floats = std::size_t{2} << order;
+    Row aligned(floats, 0);
+    Row misaligned(floats, 1);
+    std::memset(aligned.get(), 0, floats * sizeof(float));
+    std::memset(misaligned.get(), 0, floats * sizeof(float));
+    const tessivane::testing::HeapCounter counter;
+    for (Row* row : {&aligned, &misaligned}) {
+        ippsFFTFwd_RToCCS_32f(row->get(), row->get(), real.spec(), real.work());
+        ippsFFTFwd_CToC_32fc_I(row->complex(), complex.spec(), complex.work());
+    }
+    ippsFFTFwd_RToCCS_32f(aligned.get(), misaligned.get(), real.spec(), real.work());
+    ippsFFTFwd_RToCCS_32f(misaligned.get(), aligned.get(), real.spec(), real.work());
+    EXPECT_EQ(counter.allocations(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WarmTransforms, ::testing::Range(0, kMaxReachableOrder + 1));
+
 // ---------------------------------------------------------------------------------------------
 // Sizes.
 
 TEST(KitFft, SizesFitEveryOrderWithScratchOnlyAboveTheStackOrders) {
-    // The top order of each kind needs more than 2^31 - 1 bytes of scratch (next test).
+    // The larger orders need more than 2^31 - 1 bytes of scratch (next test).
     for (const bool isReal : {true, false}) {
-        const int maxOrder = isReal ? 28 : 27;
+        const int maxOrder = isReal ? 28 : 26;
         for (int order = 0; order <= maxOrder; ++order) {
             int specSize = -1;
             int initSize = -1;
@@ -410,8 +459,10 @@ TEST(KitFft, SizesFitEveryOrderWithScratchOnlyAboveTheStackOrders) {
                       ippStsNoErr)
                 << "order " << order;
             EXPECT_GT(specSize, 0);
-            // Above order 6 both buffers hold at least one transform's data.
-            const std::int64_t dataBytes = order <= 6 ? 0 : (std::int64_t{isReal ? 4 : 8} << order);
+            // Above order 6 both buffers hold at least a transform's input and output: the
+            // packed spectrum in place, or two arrays of complex values.
+            const std::int64_t length = std::int64_t{1} << order;
+            const std::int64_t dataBytes = order <= 6 ? 0 : isReal ? 4 * (length + 2) : 16 * length;
             EXPECT_GE(initSize, dataBytes) << "order " << order;
             EXPECT_GE(workSize, dataBytes) << "order " << order;
             EXPECT_EQ(workSize == 0, order <= 6) << "order " << order;
@@ -458,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GetSizeCase{"RealOrder29TooLarge", true, 29, 8, 0, ippStsSizeErr},
                       GetSizeCase{"ComplexNegativeOrder", false, -1, 8, 0, ippStsFftOrderErr},
                       GetSizeCase{"ComplexOrder29", false, 29, 8, 0, ippStsFftOrderErr},
-                      GetSizeCase{"ComplexOrder28TooLarge", false, 28, 8, 0, ippStsSizeErr},
+                      GetSizeCase{"ComplexOrder27TooLarge", false, 27, 8, 0, ippStsSizeErr},
                       GetSizeCase{"RealFlagZero", true, 5, 0, 0, ippStsFftFlagErr},
                       GetSizeCase{"ComplexFlagDivByN", false, 5, 2, 0, ippStsFftFlagErr},
                       GetSizeCase{"NullSpecSize", true, 5, 8, 1, ippStsNullPtrErr},

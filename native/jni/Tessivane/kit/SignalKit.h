@@ -70,8 +70,9 @@ void ippsFree(void* ptr);
 // Size queries report the bytes of the FFT's set-up record (the spec), of a temporary buffer
 // needed only during Init (0: none, pass null) and of a work buffer for the transforms (0: none,
 // pass null); a buffer whose size was reported must be passed. The real transform accepts
-// orders 0 to 28, the complex one orders 0 to 27: the next order's scratch would need more
-// bytes than a signed 32-bit size holds, and is refused with ippStsSizeErr.
+// orders 0 to 28, the complex one orders 0 to 26 (its scratch holds two arrays of L complex
+// values): the larger orders' scratch would need more bytes than a signed 32-bit size holds,
+// and is refused with ippStsSizeErr.
 //
 // Real: the input is L floats; the output is the packed spectrum of L + 2 floats (bins 0 to L/2,
 // each as re, im; the imaginary parts of bins 0 and L/2 are written as 0). Source and
@@ -80,7 +81,16 @@ void ippsFree(void* ptr);
 //
 // Complex: L complex values are replaced by their transform, in natural order.
 //
-// Running a transform allocates nothing. Any source and destination alignment is accepted.
+// Any source and destination alignment is accepted; where a row sits in memory does not change
+// a bit of its results.
+//
+// Running a transform allocates nothing, neither through operator new nor from the C heap
+// (malloc and its relatives), at every complex order and at real orders up to 25. At real
+// orders 26 to 28 FFTW takes scratch from malloc on every run, and aborts the process when
+// malloc fails. No processing context reaches those orders: its Doppler matrix would hold at
+// least 16 * (2^25 + 1) floats, more than the 2^31 - 1 bytes that ippsMalloc_* can hand out.
+// Init allocates: the first Init of each (kind, order) in the process makes FFTW plans that
+// FFTW allocates with malloc, outside the kit's allocator, and keeps for the process's life.
 IppStatus ippsFFTGetSize_R_32f(int order, int flag, IppHintAlgorithm hint, int* specSize,
                                int* initBufferSize, int* workBufferSize);
 IppStatus ippsFFTInit_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag, IppHintAlgorithm hint,

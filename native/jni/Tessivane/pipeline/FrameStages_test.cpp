@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cache/ProcessingCache.h"
 #include "testing/AllocationSeam.h"
+#include "testing/HeapCounter.h"
 
 namespace tessivane {
 namespace {
@@ -153,18 +155,45 @@ INSTANTIATE_TEST_SUITE_P(Bins, DopplerTone,
                          ::testing::Values(ToneCase{4}, ToneCase{-4}, ToneCase{8}, ToneCase{-12},
                                            ToneCase{28}, ToneCase{-28}));
 
-TEST(FrameStages, RepeatableAndAllocationFree) {
+// A warm frame allocates nothing, neither through the kit's allocator and operator new nor from
+// the C heap, where FFTW would take its run-time scratch. The shapes take the Doppler transform
+// to orders 6, 10 and 12 and the range transform to orders 10, 8 and 3.
+struct WarmShape {
+    std::uint32_t samples;
+    std::uint32_t chirps;
+};
+
+class WarmFrame : public ::testing::TestWithParam<WarmShape> {};
+
+TEST_P(WarmFrame, RepeatableAndAllocationFree) {
+    const WarmShape shape = GetParam();
     std::mt19937 generator(3);
     std::normal_distribution<float> noise;
-    std::vector<float> input(300 * 20);
+    std::vector<float> input(std::size_t{shape.samples} * shape.chirps);
     for (float& v : input) v = noise(generator);
-    Frame frame(300, 20, -70.0f);
-    const std::vector<float> first = frame.process(input, 300);
+    Frame frame(shape.samples, shape.chirps, -70.0f);
+    const std::vector<float> first = frame.process(input, static_cast<std::int32_t>(shape.samples));
+    std::int64_t heapAllocations = 0;
     AllocationProbe probe;
-    const std::vector<float>& second = frame.process(input, 300);
+    {
+        const testing::HeapCounter heap;
+        frame.process(input, static_cast<std::int32_t>(shape.samples));
+        heapAllocations = heap.allocations();
+    }
     EXPECT_EQ(probe.allocations(), 0);
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(heapAllocations, 0) << (testing::HeapCounter::available()
+                                          ? ""
+                                          : testing::HeapCounter::unavailableReason());
+    EXPECT_EQ(frame.map, first);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WarmFrame,
+                         ::testing::Values(WarmShape{300, 20}, WarmShape{64, 300},
+                                           WarmShape{3, 2000}),
+                         [](const ::testing::TestParamInfo<WarmShape>& info) {
+                             return std::to_string(info.param.samples) + "x" +
+                                    std::to_string(info.param.chirps);
+                         });
 
 TEST(FrameStages, HalfSwapPutsZeroDopplerInTheMiddle) {
     // Drive the map stage alone: Doppler bin k of every row holds power k + 1.
