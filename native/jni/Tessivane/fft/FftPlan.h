@@ -46,11 +46,11 @@ struct FftPlan {
     }
 };
 
-// Build an unbuilt plan for the real (order 0 to 28) or complex (order 0 to 27) forward
+// Build an unbuilt plan for the real (order 0 to 28) or complex (order 0 to 26) forward
 // transform. On failure (std::bad_alloc: the heap or the kit's allocator is exhausted, or the kit
 // does not set up the order) the plan is left unbuilt and holds nothing; only `order` has been
-// written. The kit's top orders, real 29 and complex 28, fail so: their scratch would exceed
-// the 2^31 - 1 bytes that its sizes can report.
+// written. The kit's larger orders (real 29, complex 27 and 28) fail so: their scratch would
+// exceed the 2^31 - 1 bytes that its sizes can report.
 void buildRealFftPlan(FftPlan& plan, std::int32_t order);
 void buildComplexFftPlan(FftPlan& plan, std::int32_t order);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "testing/AllocationSeam.h"
 
@@ -103,8 +104,14 @@ TEST_P(FftPlanBuild, TemporaryBufferIsGoneWhenTheBuildReturnsAndReleaseFreesTheR
         // Only the temporary buffer, the last block taken, is back.
         EXPECT_EQ(probe.releases(), c.hasBuffers ? 1 : 0);
     }
-    // Each block exactly once (the sanitizer build catches a double release).
+    // Each block exactly once (the sanitizer build catches a double release). Allocations are
+    // numbered from 0 in build order: the set-up record, the spec memory, then the work and the
+    // temporary buffer. The temporary buffer goes during the build; the release then gives back
+    // the spec memory, the work buffer and the record, in that order.
     EXPECT_EQ(probe.releases(), buildAllocations());
+    const std::vector<std::int64_t> expectedOrder =
+        c.hasBuffers ? std::vector<std::int64_t>{3, 1, 2, 0} : std::vector<std::int64_t>{1, 0};
+    EXPECT_EQ(probe.releaseOrder(), expectedOrder);
     EXPECT_FALSE(probe.failed());
 }
 
@@ -155,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, FftPlanRejectedOrder,
                          ::testing::Values(PlanCase{"RealNegative", FftKind::Real, -1, false},
                                            PlanCase{"Real29", FftKind::Real, 29, false},
                                            PlanCase{"Real30", FftKind::Real, 30, false},
+                                           PlanCase{"Complex27", FftKind::Complex, 27, false},
                                            PlanCase{"Complex28", FftKind::Complex, 28, false},
                                            PlanCase{"Complex29", FftKind::Complex, 29, false}),
                          caseName);

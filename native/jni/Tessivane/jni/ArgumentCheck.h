@@ -7,8 +7,9 @@
 
 namespace tessivane {
 
-// Largest counts whose FFT orders the kit's transforms accept (real up to order 29, complex up to
-// order 28, and the order is 2 + floor(log2 count)).
+// The largest counts for which the map is defined: their FFT orders (2 + floor(log2 count)) are
+// 29 and 28, the largest orders of the kit's FFT interface. Counts far below these already fail
+// as out of memory, when the context's buffers outgrow what the kit's allocator hands out.
 constexpr std::int32_t maxSamplesPerChirp = (1 << 28) - 1;
 constexpr std::int32_t maxChirpsPerFrame = (1 << 27) - 1;
 
