@@ -5,10 +5,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -106,11 +108,17 @@ TEST(ButterworthTaps, SameTapsForTheSameQuotient) {
     EXPECT_EQ(std::memcmp(a.taps, b.taps, 6 * sizeof(double)), 0);
 }
 
+std::string sevenDecimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(value));
+    return text;
+}
+
 struct ResponseCase {
     const char* name;
     float (*input)(int m);
-    std::vector<float> start;  // the first outputs as printed to seven digits
-    float settlesAt;           // the value the output tends to
+    std::vector<std::string> start;  // the first outputs as printed, to seven decimals
+    float settlesAt;                 // the value the output tends to
 };
 
 class LowpassResponse : public ::testing::TestWithParam<ResponseCase> {};
@@ -123,8 +131,10 @@ TEST_P(LowpassResponse, FromAClearedDelayLine) {
         samples[m] = c.input(m);
     }
     const std::vector<float> out = filterFromRest(lowpass, samples);
+    // Compared as printed: a tolerance of one unit in the seventh decimal would let a wrong
+    // last digit through.
     for (std::size_t m = 0; m < c.start.size(); ++m) {
-        EXPECT_NEAR(out[m], c.start[m], 1e-7) << "sample " << m;
+        EXPECT_EQ(sevenDecimals(out[m]), c.start[m]) << "sample " << m;
     }
     // The poles have radius 1/sqrt(3): after 100 samples the transient is below 1e-23.
     for (int m = 100; m < 200; ++m) {
@@ -135,13 +145,14 @@ TEST_P(LowpassResponse, FromAClearedDelayLine) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LowpassResponse,
     ::testing::Values(
-        ResponseCase{"impulse",
-                     [](int m) { return m == 0 ? 1.0f : 0.0f; },
-                     {0.5690356f, 0.6015793f, -0.1878173f, -0.0234506f, 0.0847152f, -0.0720534f},
-                     0.0f},
+        ResponseCase{
+            "impulse",
+            [](int m) { return m == 0 ? 1.0f : 0.0f; },
+            {"0.5690356", "0.6015793", "-0.1878173", "-0.0234506", "0.0847152", "-0.0720534"},
+            0.0f},
         ResponseCase{"step",
                      [](int) { return 1.0f; },
-                     {0.5690356f, 1.1706148f, 0.9827976f, 0.9593470f, 1.0440621f},
+                     {"0.5690356", "1.1706148", "0.9827976", "0.9593470", "1.0440621"},
                      1.0f},
         // Half the sampling rate meets the double zero there.
         ResponseCase{"alternating", [](int m) { return m % 2 == 0 ? 1.0f : -1.0f; }, {}, 0.0f}),
@@ -174,9 +185,9 @@ TEST(Lowpass, DelayLineCarriesOverBetweenCalls) {
     const std::vector<float> head = filterFromRest(lowpass, {1.0f, 0.0f});
     std::vector<float> tail = {0.0f};
     ippsIIR64f_32f_I(tail.data(), 1, lowpass.state->iirState);
-    EXPECT_NEAR(head[0], 0.5690356f, 1e-7);
-    EXPECT_NEAR(head[1], 0.6015793f, 1e-7);
-    EXPECT_NEAR(tail[0], -0.1878173f, 1e-7);
+    EXPECT_EQ(sevenDecimals(head[0]), "0.5690356");
+    EXPECT_EQ(sevenDecimals(head[1]), "0.6015793");
+    EXPECT_EQ(sevenDecimals(tail[0]), "-0.1878173");
 }
 
 struct GainCase {
