@@ -52,7 +52,9 @@ public final class Tessivane {
      * @param samplesPerChirp samples in each chirp, at least 3
      * @param chirpsPerFrame chirps in the frame, at least 2
      * @param sidelobeLevel the level of every Doppler-window sidelobe in dB relative to its main
-     *     lobe, 0 or negative (-60 puts each sidelobe 60 dB down)
+     *     lobe, 0 or negative (-60 puts each sidelobe 60 dB down); a level above 0, NaN, or one
+     *     so low that the window's values overflow (below about -700 dB) is not rejected but
+     *     gives a map of NaN, and a NaN level rebuilds the set-up on every call
      * @param chirpStride distance in floats from the start of one chirp to the start of the next,
      *     0 or more
      * @return a new array with the map described above
