@@ -33,13 +33,15 @@
 // transform, two arrays of L complex values for the complex one.
 //
 // FFTW allocates its plans with malloc, not through operator new, so those blocks are outside
-// the heap that the kit's allocator uses; FFTW itself aborts when malloc fails. That happens at
-// Init only: the first Init of a size.
+// the heap that the kit's allocator uses; FFTW itself aborts the process when malloc fails. That
+// can happen at Init only (the first Init of a size), and Init first makes sure that the C heap
+// has room for the plans (see hasRoomForPlans).
 #include <fftw3.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -293,6 +295,31 @@ void fillTwiddles(int order, Twiddle* tables) {
     }
 }
 
+// Whether the C heap can hand out, now, more than FFTW keeps for the plans of a transform of
+// `length` points: it asks malloc for that much and gives it back at once. FFTW's heuristic plans
+// keep up to about 5 bytes per point (measured with FFTW 3.3.10: the real transform's about 0.6
+// of 8 L bytes at the larger orders, the complex one's a quarter of that) and the first plan of
+// the process some 220 KiB of planner state, so the probe takes 8 bytes per point and 1 MiB
+// more. An Init whose probe fails reports ippStsMemAllocErr instead of letting FFTW abort the
+// process. It narrows that risk, it cannot remove it: the heap may shrink between the probe and
+// the planning. Called on every Init above order 0, so that whether a set-up fails does not
+// depend on what the process has planned before.
+bool hasRoomForPlans(std::size_t length) {
+    // Through a volatile pointer: a malloc whose block is freed unused may otherwise be elided.
+    static void* (*volatile const allocate)(std::size_t) = std::malloc;
+    constexpr std::size_t kPlannerBytes = std::size_t{1} << 20;
+    const std::size_t bytes = length * 8;
+    if (bytes / 8 != length || bytes > std::numeric_limits<std::size_t>::max() - kPlannerBytes) {
+        return false;
+    }
+    void* probe = allocate(bytes + kPlannerBytes);
+    if (probe == nullptr) {
+        return false;
+    }
+    std::free(probe);
+    return true;
+}
+
 // Whether FFTW may run a plan on this array directly: it has the alignment of the planning
 // arrays, which all start on a kScratchAlignment boundary.
 bool alignedForPlan(float* array) { return fftwf_alignment_of(array) == 0; }
@@ -330,6 +357,9 @@ IppStatus init(Kind kind, Spec** spec, int order, int flag, Ipp8u* specMemory, I
     }
     PlanSlot plans{};
     if (order > 0) {
+        if (!hasRoomForPlans(std::size_t{1} << order)) {
+            return ippStsMemAllocErr;
+        }
         StackScratch stack{};
         float* planningArray = sizes.init > 0 ? alignedScratch(initBuffer) : stack.get();
         if (!sharedPlans(kind, order, planningArray, &plans)) {

@@ -416,6 +416,47 @@ TEST(HeapCounter, SeesTheAllocationsOfFftw) {
     EXPECT_EQ(counter.allocations(), 1);
 }
 
+// FFTW aborts the process when malloc fails while it plans. Init first asks the C heap for more
+// than the plans need; when that fails, the set-up fails and reports it. The blocks are taken
+// before counting, as the library takes them before Init.
+template <typename Spec>
+IppStatus initWithTheFirstMallocFailing(int order) {
+    int specSize = 0;
+    int initSize = 0;
+    int workSize = 0;
+    KitCalls<Spec>::getSize(order, IPP_FFT_NODIV_BY_ANY, ippAlgHintNone, &specSize, &initSize,
+                            &workSize);
+    const Block specMemory(ippsMalloc_8u(specSize));
+    const Block initBuffer(initSize > 0 ? ippsMalloc_8u(initSize) : nullptr);
+    Spec* spec = nullptr;
+    const tessivane::testing::HeapCounter failing(1);
+    return KitCalls<Spec>::init(&spec, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintNone,
+                                specMemory.get(), initBuffer.get());
+}
+
+TEST(KitFft, InitReportsACHeapWithoutRoomForThePlans) {
+    if (!tessivane::testing::HeapCounter::available()) {
+        GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
+    }
+    // Orders planned before in this process and orders planned here for the first time alike;
+    // order 0 has no plan and asks for nothing.
+    for (const int order : {0, 3, 10, 17, 22}) {
+        const IppStatus expected = order == 0 ? ippStsNoErr : ippStsMemAllocErr;
+        EXPECT_EQ(initWithTheFirstMallocFailing<IppsFFTSpec_R_32f>(order), expected)
+            << "real order " << order;
+        EXPECT_EQ(initWithTheFirstMallocFailing<IppsFFTSpec_C_32fc>(order), expected)
+            << "complex order " << order;
+        // The heap back, the same sizes set up and run.
+        const std::vector<float> impulse = [order] {
+            std::vector<float> values(std::size_t{1} << order, 0.0f);
+            values[0] = 1.0f;
+            return values;
+        }();
+        const std::vector<float> spectrum = realForward(RealSetup(order), impulse, 0);
+        EXPECT_EQ(spectrum[0], 1.0f) << "order " << order;
+    }
+}
+
 class WarmTransforms : public ::testing::TestWithParam<int> {};
 
 TEST_P(WarmTransforms, AllocateNothingOnTheCHeap) {

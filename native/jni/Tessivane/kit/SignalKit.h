@@ -91,6 +91,9 @@ void ippsFree(void* ptr);
 // least 16 * (2^25 + 1) floats, more than the 2^31 - 1 bytes that ippsMalloc_* can hand out.
 // Init allocates: the first Init of each (kind, order) in the process makes FFTW plans that
 // FFTW allocates with malloc, outside the kit's allocator, and keeps for the process's life.
+// FFTW aborts the process when such a malloc fails, so every Init above order 0 first checks
+// that the C heap can give about 8 bytes per point and 1 MiB more, and otherwise returns
+// ippStsMemAllocErr without planning.
 IppStatus ippsFFTGetSize_R_32f(int order, int flag, IppHintAlgorithm hint, int* specSize,
                                int* initBufferSize, int* workBufferSize);
 IppStatus ippsFFTInit_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag, IppHintAlgorithm hint,

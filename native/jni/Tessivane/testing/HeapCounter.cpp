@@ -10,6 +10,7 @@ namespace {
 // that runs on the test's own thread.
 std::atomic<bool> gCounting{false};
 std::atomic<std::int64_t> gAllocations{0};
+std::atomic<std::int64_t> gFailAt{0};
 
 }  // namespace
 
@@ -29,10 +30,19 @@ void* __libc_pvalloc(std::size_t size);
 
 namespace {
 
-void noteAllocation() {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
+// Counts the allocation; true when it is the one chosen to fail.
+bool noteAllocation() {
+    if (!gCounting.load(std::memory_order_relaxed)) {
+        return false;
     }
+    const std::int64_t number = gAllocations.fetch_add(1, std::memory_order_relaxed) + 1;
+    return number == gFailAt.load(std::memory_order_relaxed);
+}
+
+// What a C allocator returns when it has no memory.
+void* outOfMemory() {
+    errno = ENOMEM;
+    return nullptr;
 }
 
 // What posix_memalign and aligned_alloc accept: a power of two; posix_memalign also asks for a
@@ -48,23 +58,23 @@ bool isPowerOfTwo(std::size_t value) { return value != 0 && (value & (value - 1)
 extern "C" {
 
 TESSIVANE_HEAP_EXPORT void* malloc(std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_malloc(size);
 }
 
 TESSIVANE_HEAP_EXPORT void* calloc(std::size_t items, std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_calloc(items, size);
 }
 
 TESSIVANE_HEAP_EXPORT void* realloc(void* block, std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_realloc(block, size);
 }
 
 TESSIVANE_HEAP_EXPORT void* reallocarray(void* block, std::size_t items,
                                          std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     std::size_t bytes = 0;
     if (__builtin_mul_overflow(items, size, &bytes)) {
         errno = ENOMEM;
@@ -76,13 +86,13 @@ TESSIVANE_HEAP_EXPORT void* reallocarray(void* block, std::size_t items,
 TESSIVANE_HEAP_EXPORT void free(void* block) noexcept { __libc_free(block); }
 
 TESSIVANE_HEAP_EXPORT void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_memalign(alignment, size);
 }
 
 TESSIVANE_HEAP_EXPORT int posix_memalign(void** block, std::size_t alignment,
                                          std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return ENOMEM;
     if (!isPowerOfTwo(alignment) || alignment % sizeof(void*) != 0) {
         return EINVAL;
     }
@@ -95,7 +105,7 @@ TESSIVANE_HEAP_EXPORT int posix_memalign(void** block, std::size_t alignment,
 }
 
 TESSIVANE_HEAP_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     if (!isPowerOfTwo(alignment)) {
         errno = EINVAL;
         return nullptr;
@@ -104,12 +114,12 @@ TESSIVANE_HEAP_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t siz
 }
 
 TESSIVANE_HEAP_EXPORT void* valloc(std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_valloc(size);
 }
 
 TESSIVANE_HEAP_EXPORT void* pvalloc(std::size_t size) noexcept {
-    noteAllocation();
+    if (noteAllocation()) return outOfMemory();
     return __libc_pvalloc(size);
 }
 
@@ -119,12 +129,16 @@ TESSIVANE_HEAP_EXPORT void* pvalloc(std::size_t size) noexcept {
 
 namespace tessivane::testing {
 
-HeapCounter::HeapCounter() {
+HeapCounter::HeapCounter(std::int64_t failAt) {
     gAllocations.store(0, std::memory_order_relaxed);
+    gFailAt.store(failAt, std::memory_order_relaxed);
     gCounting.store(true, std::memory_order_relaxed);
 }
 
-HeapCounter::~HeapCounter() { gCounting.store(false, std::memory_order_relaxed); }
+HeapCounter::~HeapCounter() {
+    gCounting.store(false, std::memory_order_relaxed);
+    gFailAt.store(0, std::memory_order_relaxed);
+}
 
 std::int64_t HeapCounter::allocations() const {
     return gAllocations.load(std::memory_order_relaxed);

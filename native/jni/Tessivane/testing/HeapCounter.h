@@ -4,8 +4,8 @@
 // reallocarray, free, memalign, posix_memalign, aligned_alloc, valloc and pvalloc for the whole
 // process, the shared libraries (FFTW, the C++ runtime) included. Each forwards to the C
 // library's own allocator; while a HeapCounter is alive every call that can hand out a block is
-// counted, successful or not. operator new takes its blocks from malloc, so those are counted
-// too.
+// counted, successful or not, and one of them can be made to fail as the C heap does when it runs
+// out (null and ENOMEM). operator new takes its blocks from malloc, so those are counted too.
 //
 // The replacement needs the GNU C library (it forwards to __libc_malloc and its relatives) and
 // cannot sit beside AddressSanitizer, which replaces malloc itself. Elsewhere it compiles to
@@ -28,10 +28,11 @@
 
 namespace tessivane::testing {
 
-// Counts from its construction to its destruction; one at a time.
+// Counts from its construction to its destruction; one at a time. failAt = 0 counts without
+// failing; failAt = k fails the k-th allocation (1-based) and only that one.
 class HeapCounter {
   public:
-    HeapCounter();
+    explicit HeapCounter(std::int64_t failAt = 0);
     ~HeapCounter();
     HeapCounter(const HeapCounter&) = delete;
     HeapCounter& operator=(const HeapCounter&) = delete;
