@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, then builds and runs every test twice: in the Release build that
-# users get, and in a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up a Debian 12 machine, then builds and runs every test in the Release build that users
+# get and in a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the C++ tests in a
+# 32-bit x86 Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh --x86-32
 jobs=$(nproc)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
@@ -14,3 +15,8 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSIVANE_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+cmake -S . -B build/x86-32 -DCMAKE_BUILD_TYPE=Release --toolchain cmake/Linux-x86-32.cmake \
+    -DTESSIVANE_JAVA=OFF -DTESSIVANE_BENCHMARKS=OFF
+cmake --build build/x86-32 -j "$jobs"
+ctest --test-dir build/x86-32 --output-on-failure -j "$jobs"
