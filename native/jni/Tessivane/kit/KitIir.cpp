@@ -205,6 +205,32 @@ IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* dly
     return ippStsNoErr;
 }
 
+namespace {
+
+// The general recursion below for order 2, the library's own filter, with the taps and the delay
+// line in registers: the same operations in the same order, so the same bits, about a third
+// faster, since a sample then waits only on the arithmetic of the one before it.
+void filterSecondOrder(Ipp32f* srcDst, int len, const double* b, const double* a, double* delay) {
+    const double b0 = b[0];
+    const double b1 = b[1];
+    const double b2 = b[2];
+    const double a1 = a[1];
+    const double a2 = a[2];
+    double d0 = delay[0];
+    double d1 = delay[1];
+    for (int m = 0; m < len; ++m) {
+        const double x = static_cast<double>(srcDst[m]);
+        const double y = b0 * x + d0;
+        d0 = b1 * x - a1 * y + d1;
+        d1 = b2 * x - a2 * y;
+        srcDst[m] = static_cast<Ipp32f>(y);
+    }
+    delay[0] = d0;
+    delay[1] = d1;
+}
+
+}  // namespace
+
 IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int len, IppsIIRState64f_32f* state) {
     if (srcDst == nullptr || state == nullptr) {
         return ippStsNullPtrErr;
@@ -215,6 +241,10 @@ IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int len, IppsIIRState64f_32f* state) 
     const int n = state->order;
     const double* const b = state->b;
     const double* const a = state->a;
+    if (n == 2) {
+        filterSecondOrder(srcDst, len, b, a, state->delay);
+        return ippStsNoErr;
+    }
     // The delay line is worked on locally and stored back once per call.
     double d[kMaxOrder];
     for (int i = 0; i < n; ++i) {

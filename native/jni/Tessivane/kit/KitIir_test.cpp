@@ -207,6 +207,26 @@ TEST_P(KitIirFiltering, MatchesTheDifferenceEquation) {
     }
 }
 
+// Bit for bit against the transposed direct form II in double, each sample's steps in this
+// order: y = b0 x + d0; d_i = (b_(i+1) x - a_(i+1) y) + d_(i+1); d_(n-1) = b_n x - a_n y; the
+// output y rounded to float. With A0 = 1 the normalised taps are the designed ones.
+TEST_P(KitIirFiltering, MatchesTheRecursionBitForBit) {
+    const std::vector<float> out = fromRest();
+    const double* b = taps.data();
+    const double* a = taps.data() + order + 1;
+    ASSERT_EQ(a[0], 1.0);
+    std::vector<double> d(order, 0.0);
+    for (std::size_t m = 0; m < input.size(); ++m) {
+        const double x = input[m];
+        const double y = b[0] * x + d[0];
+        for (int i = 0; i + 1 < order; ++i) {
+            d[i] = b[i + 1] * x - a[i + 1] * y + d[i + 1];
+        }
+        d[order - 1] = b[order] * x - a[order] * y;
+        ASSERT_EQ(out[m], static_cast<float>(y)) << "sample " << m;
+    }
+}
+
 TEST_P(KitIirFiltering, ScalingAllTapsByAPowerOfTwoChangesNoBit) {
     EXPECT_EQ(KitFilter(scaledTaps(4.0)).run(input), fromRest());
 }
