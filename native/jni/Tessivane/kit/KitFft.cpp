@@ -46,6 +46,7 @@
 #include <limits>
 #include <new>
 
+#include "kit/KitFftShared.h"
 #include "kit/SignalKit.h"
 
 namespace kitfft {
@@ -75,25 +76,21 @@ struct IppsFFTSpec_C_32fc : kitfft::SpecRecord {};
 
 namespace {
 
+using kitfft::alignedScratch;
+using kitfft::alignUp;
+using kitfft::Kind;
+using kitfft::kMaxComplexOrder;
+using kitfft::kMaxRealOrder;
+using kitfft::kMaxStackOrder;
+using kitfft::kScratchAlignment;
+using kitfft::Sizes;
 using kitfft::SpecRecord;
+using kitfft::StackScratch;
 using kitfft::Twiddle;
 
-enum class Kind { Real, Complex };
-
-// The orders that the size queries and Inits check against; the largest of them are then
-// refused as too large for a 32-bit size (see sizesFor).
-constexpr int kMaxRealOrder = 29;
-constexpr int kMaxComplexOrder = 28;
-
-// Scratch, the planning arrays included, starts on a 64-byte boundary: FFTW's SIMD code needs
-// far less (fftwf_alignment_of tests 16 bytes), and 64 also keeps the copies cache-line aligned.
-constexpr std::size_t kScratchAlignment = 64;
-
-// Up to this order one transform's scratch is at most two arrays of 2^6 complex values
-// (1 KiB) and lives on the stack, so the size queries report no work or temporary buffer for the
-// smallest orders.
-constexpr int kMaxStackOrder = 6;
-constexpr std::size_t kStackScratchFloats = std::size_t{4} << kMaxStackOrder;
+// Scratch, the planning arrays included, starts on a kScratchAlignment (64-byte) boundary:
+// FFTW's SIMD code needs far less (fftwf_alignment_of tests 16 bytes), and 64 also keeps the
+// copies cache-line aligned.
 
 // The largest complex order that one out-of-place FFTW plan computes without allocating per
 // run; larger complex transforms are split.
@@ -154,24 +151,6 @@ std::int64_t scratchBufferBytes(Kind kind, int order) {
            std::int64_t{kScratchAlignment};
 }
 
-// The first address at or after `memory` that is a multiple of `alignment` (a power of two).
-void* alignUp(void* memory, std::size_t alignment) {
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t mask = std::uintptr_t{alignment} - 1;
-    return reinterpret_cast<void*>((address + mask) & ~mask);
-}
-
-float* alignedScratch(void* buffer) {
-    return static_cast<float*>(alignUp(buffer, kScratchAlignment));
-}
-
-// An array of kStackScratchFloats floats, aligned by hand rather than by alignas, which not
-// every target honours for stack objects.
-struct StackScratch {
-    float storage[kStackScratchFloats + kScratchAlignment / sizeof(float)];
-    float* get() { return alignedScratch(storage); }
-};
-
 // The two arrays of a complex transform's scratch: input, then output. Both start on a
 // kScratchAlignment boundary when `scratch` does (2L floats are a multiple of 64 bytes from
 // L = 8; the smaller transforms run in stack scratch, which has room for the rounding).
@@ -188,30 +167,17 @@ ComplexScratch complexScratch(float* scratch, std::size_t length) {
 
 fftwf_complex* asFftw(float* array) { return reinterpret_cast<fftwf_complex*>(array); }
 
-struct Sizes {
-    int spec;
-    int init;
-    int work;
-};
-
 // Checks the order and flag of a size query or set-up and gives the sizes that they fix. The
 // largest orders of each kind need more than 2^31 - 1 bytes of scratch, which a signed 32-bit
 // size cannot report: ippStsSizeErr.
 IppStatus sizesFor(Kind kind, int order, int flag, Sizes* sizes) {
-    const int maxOrder = kind == Kind::Real ? kMaxRealOrder : kMaxComplexOrder;
-    if (order < 0 || order > maxOrder) {
-        return ippStsFftOrderErr;
-    }
-    if (flag != IPP_FFT_NODIV_BY_ANY) {
-        return ippStsFftFlagErr;
+    const IppStatus status = kitfft::checkOrderAndFlag(kind, order, flag);
+    if (status != ippStsNoErr) {
+        return status;
     }
     int scratch = 0;
-    if (order > kMaxStackOrder) {
-        const std::int64_t bytes = scratchBufferBytes(kind, order);
-        if (bytes > std::numeric_limits<int>::max()) {
-            return ippStsSizeErr;
-        }
-        scratch = static_cast<int>(bytes);
+    if (order > kMaxStackOrder && !kitfft::fitsSize(scratchBufferBytes(kind, order), &scratch)) {
+        return ippStsSizeErr;
     }
     // The record is placed at its own alignment inside memory that may not start on it; the
     // twiddle tables of a split transform follow it.
@@ -326,34 +292,22 @@ bool alignedForPlan(float* array) { return fftwf_alignment_of(array) == 0; }
 
 IppStatus getSize(Kind kind, int order, int flag, int* specSize, int* initBufferSize,
                   int* workBufferSize) {
-    if (specSize == nullptr || initBufferSize == nullptr || workBufferSize == nullptr) {
-        return ippStsNullPtrErr;
-    }
-    Sizes sizes{};
-    const IppStatus status = sizesFor(kind, order, flag, &sizes);
-    if (status != ippStsNoErr) {
-        return status;
-    }
-    *specSize = sizes.spec;
-    *initBufferSize = sizes.init;
-    *workBufferSize = sizes.work;
-    return ippStsNoErr;
+    return kitfft::reportSizes(
+        [kind, order, flag](Sizes* sizes) { return sizesFor(kind, order, flag, sizes); }, specSize,
+        initBufferSize, workBufferSize);
 }
 
 template <typename Spec>
 IppStatus init(Kind kind, Spec** spec, int order, int flag, Ipp8u* specMemory, Ipp8u* initBuffer) {
-    if (spec == nullptr || specMemory == nullptr) {
-        return ippStsNullPtrErr;
-    }
+    // The temporary buffer is asked for whenever the size query reports one, also when the plan
+    // already exists, so that whether a set-up succeeds does not depend on what the process has
+    // planned before.
     Sizes sizes{};
-    const IppStatus status = sizesFor(kind, order, flag, &sizes);
+    const IppStatus status = kitfft::checkInit(
+        spec, specMemory, initBuffer,
+        [kind, order, flag](Sizes* result) { return sizesFor(kind, order, flag, result); }, &sizes);
     if (status != ippStsNoErr) {
         return status;
-    }
-    // Asked for whenever the size query reports one, also when the plan already exists, so that
-    // whether a set-up succeeds does not depend on what the process has planned before.
-    if (sizes.init > 0 && initBuffer == nullptr) {
-        return ippStsNullPtrErr;
     }
     PlanSlot plans{};
     if (order > 0) {
