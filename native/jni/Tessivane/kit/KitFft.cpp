@@ -334,16 +334,6 @@ IppStatus init(Kind kind, Spec** spec, int order, int flag, Ipp8u* specMemory, I
     return ippStsNoErr;
 }
 
-// Where a transform of a plan above order 0 can run when the caller's array cannot be used
-// directly: the stack for the smallest orders, else the aligned part of the work buffer.
-// Null when a work buffer is needed and none was given.
-float* scratchFor(const SpecRecord& spec, Ipp8u* workBuffer, StackScratch& stack) {
-    if (spec.order <= kMaxStackOrder) {
-        return stack.get();
-    }
-    return workBuffer == nullptr ? nullptr : alignedScratch(workBuffer);
-}
-
 // Transposes, in tiles that stay in the first-level cache: dst[c rows + r] = src[r cols + c] for
 // a rows x cols matrix of complex values. rows and cols are multiples of kTile (a split
 // transform's p and q are at least 2^9).
@@ -424,8 +414,9 @@ IppStatus ippsFFTFwd_RToCCS_32f(const Ipp32f* src, Ipp32f* dst, const IppsFFTSpe
         dst[1] = 0.0f;
         return ippStsNoErr;
     }
+    // Where the transform runs when the caller's array cannot be used directly.
     StackScratch stack;
-    float* scratch = scratchFor(*spec, workBuffer, stack);
+    float* scratch = kitfft::scratchFor(spec->order, workBuffer, stack);
     if (scratch == nullptr) {
         return ippStsNullPtrErr;
     }
@@ -468,7 +459,7 @@ IppStatus ippsFFTFwd_CToC_32fc_I(Ipp32fc* srcDst, const IppsFFTSpec_C_32fc* spec
         return ippStsNoErr;  // the transform of one point is that point
     }
     StackScratch stack;
-    float* scratch = scratchFor(*spec, workBuffer, stack);
+    float* scratch = kitfft::scratchFor(spec->order, workBuffer, stack);
     if (scratch == nullptr) {
         return ippStsNullPtrErr;
     }

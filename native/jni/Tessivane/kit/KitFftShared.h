@@ -72,6 +72,16 @@ struct StackScratch {
     float* get() { return alignedScratch(storage); }
 };
 
+// Where a transform of `order` computes when it needs scratch: the stack for the smallest
+// orders, else the aligned part of the work buffer. Null when a work buffer is needed and none
+// was given.
+inline float* scratchFor(int order, Ipp8u* workBuffer, StackScratch& stack) {
+    if (order <= kMaxStackOrder) {
+        return stack.get();
+    }
+    return workBuffer == nullptr ? nullptr : alignedScratch(workBuffer);
+}
+
 // A size query: null outputs first, then whatever sizesFor(Sizes*) reports (the order and flag
 // checks and the sizes). Writes the three sizes only on success.
 template <typename SizesFor>

@@ -1,8 +1,11 @@
+#ifdef TESSIVANE_FFT_FFTW
 #include <fftw3.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -349,6 +352,23 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ComplexRowPlacement,
                          ::testing::Combine(::testing::Values(3, 6, 7, 12, 18, 19),
                                             ::testing::Values(1, 2, 3)));
 
+// Out of place, the source is only read. Orders 4 and 12 run an even number of passes of the
+// built-in FFT, 7 and 14 an odd one.
+TEST(KitFft, RealOutOfPlaceLeavesTheSourceAsItWas) {
+    for (const int order : {4, 7, 12, 14}) {
+        const std::size_t length = std::size_t{1} << order;
+        const RealSetup setup(order);
+        const std::vector<float> input = randomFloats(length, 83u);
+        Row src(length + 2, 1);
+        Row dst(length + 2, 0);
+        std::memcpy(src.get(), input.data(), length * sizeof(float));
+        ASSERT_EQ(ippsFFTFwd_RToCCS_32f(src.get(), dst.get(), setup.spec(), setup.work()),
+                  ippStsNoErr);
+        EXPECT_EQ(std::memcmp(src.get(), input.data(), length * sizeof(float)), 0)
+            << "order " << order;
+    }
+}
+
 TEST(KitFft, WorkBufferNeedNotStartOnABoundary) {
     for (const int order : {9, 19}) {
         const std::vector<float> real = randomFloats(std::size_t{1} << order, 79u);
@@ -380,6 +400,69 @@ TEST_P(SetUpAgain, BitIdenticalOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, SetUpAgain, ::testing::Values(5, 11, 16, 19));
 
+#ifdef TESSIVANE_FFT_BUILTIN
+// The built-in FFT gives the same bits on every processor and in every build: its outputs for
+// fixed inputs are pinned here, as the 64-bit and the 32-bit x86 builds give them (and as they
+// are with the compiler's vectorisation off or at AVX2). A change to the algorithm or to its
+// twiddle factors shows here, and pins them anew.
+struct PinnedCase {
+    int order;
+    std::uint64_t realHash;     // FNV-1a of the packed spectrum's bytes
+    std::uint64_t complexHash;  // of the complex transform's
+};
+
+// Floats in [-1, 1) from a linear congruential generator: the same on every platform.
+std::vector<float> pinnedInput(std::size_t count) {
+    std::vector<float> values(count);
+    std::uint32_t state = 12345u;
+    for (float& value : values) {
+        state = state * 1664525u + 1013904223u;
+        const std::int32_t top = static_cast<std::int32_t>(state >> 8) - (1 << 23);
+        value = static_cast<float>(top) / static_cast<float>(1 << 23);
+    }
+    return values;
+}
+
+std::uint64_t fnv1a(const std::vector<float>& values) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const float value : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (bits >> (8 * byte)) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+class PinnedBits : public ::testing::TestWithParam<PinnedCase> {};
+
+TEST_P(PinnedBits, SameOnEveryProcessor) {
+    const PinnedCase& c = GetParam();
+    const std::size_t length = std::size_t{1} << c.order;
+    EXPECT_EQ(fnv1a(realForward(RealSetup(c.order), pinnedInput(length), 1)), c.realHash);
+    EXPECT_EQ(fnv1a(complexForward(ComplexSetup(c.order), pinnedInput(2 * length), 1)),
+              c.complexHash);
+}
+
+// One pass and several, odd and even counts of them, a radix-2 pass last or not, stack scratch
+// and work buffer.
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PinnedBits,
+    ::testing::Values(PinnedCase{1, 0xc4f4218e59a06311ull, 0x182fc1138388d833ull},
+                      PinnedCase{2, 0x87ae7e17807ded20ull, 0x0dc4b8b55b532a3cull},
+                      PinnedCase{3, 0xa2ab056d8744bda5ull, 0xc9b129bd51341dd3ull},
+                      PinnedCase{4, 0x4096d2806f079df4ull, 0xabeed6ebede4c50cull},
+                      PinnedCase{5, 0x3cdc4cf89d79f851ull, 0xd290e3c7f4f89fb4ull},
+                      PinnedCase{8, 0x8e93079836b25b49ull, 0xb2fb4e03a41e4e5cull},
+                      PinnedCase{13, 0x0dd4df93ad380f50ull, 0xba62f04192031c49ull},
+                      PinnedCase{19, 0x788668d4ea829333ull, 0x4e17dde650c06b60ull}),
+    [](const ::testing::TestParamInfo<PinnedCase>& info) {
+        return "Order" + std::to_string(info.param.order);
+    });
+#endif
+
 // Through operator new (also where the C heap cannot be counted, as under the sanitizers).
 TEST(KitFft, TransformsAllocateNothing) {
     for (const int order : {4, 10, 19}) {
@@ -399,13 +482,15 @@ TEST(KitFft, TransformsAllocateNothing) {
     }
 }
 
-// On the C heap, which FFTW allocates from. Every order up to the largest that a processing
-// context can reach is checked, from the first run on, for rows on and off a 16-byte boundary:
-// a context of a larger order would need a Doppler matrix of more than the 2^31 - 1 bytes that
-// the kit's allocator hands out (16 (N/2 + 1) floats at real order 26 with the smallest Doppler
-// length, 40 M bytes at complex order 26 with the smallest range).
+// On the C heap, which FFTW allocates from (and which the built-in FFT never touches). Every
+// order up to the largest that a processing context can reach is checked, from the first run
+// on, for rows on and off a 16-byte boundary: a context of a larger order would need a Doppler
+// matrix of more than the 2^31 - 1 bytes that the kit's allocator hands out (16 (N/2 + 1)
+// floats at real order 26 with the smallest Doppler length, 40 M bytes at complex order 26 with
+// the smallest range).
 constexpr int kMaxReachableOrder = 25;
 
+#ifdef TESSIVANE_FFT_FFTW
 TEST(HeapCounter, SeesTheAllocationsOfFftw) {
     if (!tessivane::testing::HeapCounter::available()) {
         GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
@@ -415,12 +500,25 @@ TEST(HeapCounter, SeesTheAllocationsOfFftw) {
     fftwf_free(block);
     EXPECT_EQ(counter.allocations(), 1);
 }
+#else
+// The counter the tests below rely on sees a malloc from this executable too.
+TEST(HeapCounter, SeesAMallocOfTheTest) {
+    if (!tessivane::testing::HeapCounter::available()) {
+        GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
+    }
+    // Through a volatile pointer: a malloc whose block is freed unused may otherwise be elided.
+    static void* (*volatile const allocate)(std::size_t) = std::malloc;
+    const tessivane::testing::HeapCounter counter;
+    void* block = allocate(64);
+    std::free(block);
+    EXPECT_EQ(counter.allocations(), 1);
+}
+#endif
 
-// FFTW aborts the process when malloc fails while it plans. Init first asks the C heap for more
-// than the plans need; when that fails, the set-up fails and reports it. The blocks are taken
-// before counting, as the library takes them before Init.
+// Init with the C heap failing its first allocation. The blocks are taken before counting, as
+// the library takes them before Init; `allocations` gets what Init asked of the C heap.
 template <typename Spec>
-IppStatus initWithTheFirstMallocFailing(int order) {
+IppStatus initWithTheFirstMallocFailing(int order, std::int64_t* allocations = nullptr) {
     int specSize = 0;
     int initSize = 0;
     int workSize = 0;
@@ -430,10 +528,17 @@ IppStatus initWithTheFirstMallocFailing(int order) {
     const Block initBuffer(initSize > 0 ? ippsMalloc_8u(initSize) : nullptr);
     Spec* spec = nullptr;
     const tessivane::testing::HeapCounter failing(1);
-    return KitCalls<Spec>::init(&spec, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintNone,
-                                specMemory.get(), initBuffer.get());
+    const IppStatus status = KitCalls<Spec>::init(
+        &spec, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintNone, specMemory.get(), initBuffer.get());
+    if (allocations != nullptr) {
+        *allocations = failing.allocations();
+    }
+    return status;
 }
 
+#ifdef TESSIVANE_FFT_FFTW
+// FFTW aborts the process when malloc fails while it plans. Init first asks the C heap for more
+// than the plans need; when that fails, the set-up fails and reports it.
 TEST(KitFft, InitReportsACHeapWithoutRoomForThePlans) {
     if (!tessivane::testing::HeapCounter::available()) {
         GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
@@ -456,6 +561,27 @@ TEST(KitFft, InitReportsACHeapWithoutRoomForThePlans) {
         EXPECT_EQ(spectrum[0], 1.0f) << "order " << order;
     }
 }
+#else
+// The built-in FFT's set-up takes its memory from the caller's blocks alone: Init asks nothing
+// of the C heap, so one that has none left does not fail it.
+TEST(KitFft, InitNeedsNothingFromTheCHeap) {
+    if (!tessivane::testing::HeapCounter::available()) {
+        GTEST_SKIP() << tessivane::testing::HeapCounter::unavailableReason();
+    }
+    for (const int order : {0, 3, 7, 10, 17, 22}) {
+        std::int64_t realAllocations = -1;
+        std::int64_t complexAllocations = -1;
+        EXPECT_EQ(initWithTheFirstMallocFailing<IppsFFTSpec_R_32f>(order, &realAllocations),
+                  ippStsNoErr)
+            << "real order " << order;
+        EXPECT_EQ(initWithTheFirstMallocFailing<IppsFFTSpec_C_32fc>(order, &complexAllocations),
+                  ippStsNoErr)
+            << "complex order " << order;
+        EXPECT_EQ(realAllocations, 0) << "real order " << order;
+        EXPECT_EQ(complexAllocations, 0) << "complex order " << order;
+    }
+}
+#endif
 
 class WarmTransforms : public ::testing::TestWithParam<int> {};
 

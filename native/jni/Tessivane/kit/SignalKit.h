@@ -67,9 +67,15 @@ void ippsFree(void* ptr);
 // Both compute the unnormalised forward DFT X[k] = sum_n x[n] e^(-2 pi i k n / L) in single
 // precision. flag must be IPP_FFT_NODIV_BY_ANY; hint is accepted and ignored.
 //
+// The build's TESSIVANE_FFT option picks what computes them: FFTW (the default) or the kit's own
+// code (BUILTIN, for targets without FFTW). Every line below holds for both unless it names one;
+// the two agree to rounding, not bit for bit.
+//
 // Size queries report the bytes of the FFT's set-up record (the spec), of a temporary buffer
 // needed only during Init (0: none, pass null) and of a work buffer for the transforms (0: none,
-// pass null); a buffer whose size was reported must be passed. The real transform accepts
+// pass null); a buffer whose size was reported must be passed. Up to order 6 neither buffer is
+// needed; from order 7 both are, and each holds at least one transform's data (L + 2 floats for
+// the real transform, 2 L complex values for the complex one). The real transform accepts
 // orders 0 to 28, the complex one orders 0 to 26 (its scratch holds two arrays of L complex
 // values): the larger orders' scratch would need more bytes than a signed 32-bit size holds,
 // and is refused with ippStsSizeErr.
@@ -82,15 +88,20 @@ void ippsFree(void* ptr);
 // Complex: L complex values are replaced by their transform, in natural order.
 //
 // Any source and destination alignment is accepted; where a row sits in memory does not change
-// a bit of its results.
+// a bit of its results. The built-in FFT also gives the same bits on every processor: its
+// arithmetic is single precision in a fixed order, its twiddle factors computed in double and
+// rounded once.
 //
 // Running a transform allocates nothing, neither through operator new nor from the C heap
-// (malloc and its relatives), at every complex order and at real orders up to 25. At real
-// orders 26 to 28 FFTW takes scratch from malloc on every run, and aborts the process when
-// malloc fails. No processing context reaches those orders: its Doppler matrix would hold at
-// least 16 * (2^25 + 1) floats, more than the 2^31 - 1 bytes that ippsMalloc_* can hand out.
-// Init allocates: the first Init of each (kind, order) in the process makes FFTW plans that
-// FFTW allocates with malloc, outside the kit's allocator, and keeps for the process's life.
+// (malloc and its relatives): the built-in FFT at every order, FFTW at every complex order and
+// at real orders up to 25. At real orders 26 to 28 FFTW takes scratch from malloc on every run,
+// and aborts the process when malloc fails. No processing context reaches those orders: its
+// Doppler matrix would hold at least 16 * (2^25 + 1) floats, more than the 2^31 - 1 bytes that
+// ippsMalloc_* can hand out.
+// Init with the built-in FFT takes nothing beyond the caller's blocks: the spec holds the
+// twiddle tables, the temporary buffer the roots of unity that they are filled from.
+// Init with FFTW allocates: the first Init of each (kind, order) in the process makes FFTW plans
+// that FFTW allocates with malloc, outside the kit's allocator, and keeps for the process's life.
 // FFTW aborts the process when such a malloc fails, so every Init above order 0 first checks
 // that the C heap can give about 8 bytes per point and 1 MiB more, and otherwise returns
 // ippStsMemAllocErr without planning.
@@ -103,8 +114,8 @@ IppStatus ippsFFTFwd_RToCCS_32f(const Ipp32f* src, Ipp32f* dst, const IppsFFTSpe
 
 IppStatus ippsFFTGetSize_C_32fc(int order, int flag, IppHintAlgorithm hint, int* specSize,
                                 int* initBufferSize, int* workBufferSize);
-IppStatus ippsFFTInit_C_32fc(IppsFFTSpec_C_32fc** spec, int order, int flag,
-                             IppHintAlgorithm hint, Ipp8u* specMemory, Ipp8u* initBuffer);
+IppStatus ippsFFTInit_C_32fc(IppsFFTSpec_C_32fc** spec, int order, int flag, IppHintAlgorithm hint,
+                             Ipp8u* specMemory, Ipp8u* initBuffer);
 IppStatus ippsFFTFwd_CToC_32fc_I(Ipp32fc* srcDst, const IppsFFTSpec_C_32fc* spec,
                                  Ipp8u* workBuffer);
 
