@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and the demo need (whatever is missing).
 # With --x86-32 also what the 32-bit x86 test build needs: Debian's i386 architecture, added to
-# dpkg if it is not there, and the multiarch compiler and libraries.
+# dpkg if it is not there, and the multiarch compiler and GoogleTest (that build uses the kit's
+# built-in FFT, not FFTW).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config binutils libfftw3-dev libgtest-dev libbenchmark-dev
@@ -9,7 +10,7 @@ packages=(cmake g++ make pkg-config binutils libfftw3-dev libgtest-dev libbenchm
 x86_32=false
 if [ "${1:-}" = "--x86-32" ]; then
     x86_32=true
-    packages+=(g++-multilib libfftw3-dev:i386 libgtest-dev:i386)
+    packages+=(g++-multilib libgtest-dev:i386)
 fi
 
 sudo=""

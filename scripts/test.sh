@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, then builds and runs every test in the Release build that users
 # get and in a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the C++ tests in a
-# 32-bit x86 Release build.
+# 32-bit x86 Release build. That build stands for the 32-bit Windows DLL, which has no FFTW: it
+# uses the kit's built-in FFT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,6 @@ cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 cmake -S . -B build/x86-32 -DCMAKE_BUILD_TYPE=Release --toolchain cmake/Linux-x86-32.cmake \
-    -DTESSIVANE_JAVA=OFF -DTESSIVANE_BENCHMARKS=OFF
+    -DTESSIVANE_JAVA=OFF -DTESSIVANE_BENCHMARKS=OFF -DTESSIVANE_FFT=BUILTIN
 cmake --build build/x86-32 -j "$jobs"
 ctest --test-dir build/x86-32 --output-on-failure -j "$jobs"
