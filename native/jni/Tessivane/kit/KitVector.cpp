@@ -113,23 +113,26 @@ Ipp32f logOfFloat(Ipp32f x) {
         // giving -inf, NaN, +inf and the logarithm of a subnormal.
         return static_cast<Ipp32f>(std::log(static_cast<double>(x)));
     }
-    std::int32_t e = static_cast<std::int32_t>(exponentBits) - 127;
-    const std::uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
+    // The offset wraps below 17/24; e is its top nine bits read as signed, here by shifting the
+    // offset raised by 2^31 (no wrap for a finite float) and taking 256 off.
+    const std::uint32_t offset = bits - offsetBits;
+    const std::int32_t e = static_cast<std::int32_t>((offset + 0x80000000u) >> 23) - 256;
+    const std::uint32_t cell = (offset >> cellShift) & 7u;
+    const std::uint32_t mantissaBits = (offset & 0x007fffffu) + offsetBits;
     Ipp32f m = 0.0f;
     std::memcpy(&m, &mantissaBits, sizeof m);
-    if (m > sqrt2) {
-        m = m * 0.5f;
-        e = e + 1;
-    }
-    const double dm = static_cast<double>(m);
-    const double de = static_cast<double>(e);
-    const double f = dm - 1.0;
-    const double s = f / (2.0 + f);
-    const double z = s * s;
-    const double r =
-        z * (lg1 + z * (lg2 + z * (lg3 + z * (lg4 + z * (lg5 + z * (lg6 + z * lg7))))));
-    const double hfsq = 0.5 * f * f;
-    const double result = de * ln2Hi - ((hfsq - (s * (hfsq + r) + de * ln2Lo)) - f);
+    const double t = static_cast<double>(m) * logTableR[cell] - 1.0;
+    // Q by Estrin's scheme: short independent chains, which the vector code runs side by side.
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double a0 = q0 + q1 * t;
+    const double a1 = q2 + q3 * t;
+    const double a2 = q4 + q5 * t;
+    const double b0 = a0 + t2 * a1;
+    const double b1 = a2 + t2 * q6;
+    const double y = t2 * (b0 + t4 * b1);
+    const double high = (static_cast<double>(e) * ln2 + logTableT[cell]) + t;
+    const double result = high + y;
     return static_cast<Ipp32f>(result);
 }
 

@@ -138,36 +138,100 @@ TESSIVANE_AVX2 void thresholdLt(Ipp32f* srcDst, int len, Ipp32f level) {
 
 namespace {
 
-// The logarithm of four positive normal floats, as logOfFloat computes each.
-TESSIVANE_AVX2 inline __attribute__((always_inline)) __m128 logOfFour(__m128 x) {
-    using namespace logconst;
-    const __m128i bits = _mm_castps_si128(x);
-    __m128i e = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
-    __m128 m = _mm_castsi128_ps(
-        _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007fffff)), _mm_set1_epi32(0x3f800000)));
-    const __m128 large = _mm_cmpgt_ps(m, _mm_set1_ps(sqrt2));
-    m = _mm_blendv_ps(m, _mm_mul_ps(m, _mm_set1_ps(0.5f)), large);
-    e = _mm_sub_epi32(e, _mm_castps_si128(large));  // the mask is -1 where halved
+// The tables of VectorLog.h in registers, as 32-bit words of their doubles, so that one permute
+// looks up eight cells: the high words of r (its low words are zero) and the low and the high
+// words of -log r.
+struct LogTables {
+    __m256i rHigh;
+    __m256i tLow;
+    __m256i tHigh;
+};
 
-    const __m256d dm = _mm256_cvtps_pd(m);
-    const __m256d de = _mm256_cvtepi32_pd(e);
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d f = _mm256_sub_pd(dm, one);
-    const __m256d s = _mm256_div_pd(f, _mm256_add_pd(_mm256_set1_pd(2.0), f));
-    const __m256d z = _mm256_mul_pd(s, s);
-    __m256d p = _mm256_mul_pd(z, _mm256_set1_pd(lg7));
-    p = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg6), p));
-    p = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg5), p));
-    p = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg4), p));
-    p = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg3), p));
-    p = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg2), p));
-    const __m256d r = _mm256_mul_pd(z, _mm256_add_pd(_mm256_set1_pd(lg1), p));
-    const __m256d hfsq = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(0.5), f), f);
-    const __m256d inner = _mm256_add_pd(_mm256_mul_pd(s, _mm256_add_pd(hfsq, r)),
-                                        _mm256_mul_pd(de, _mm256_set1_pd(ln2Lo)));
-    const __m256d result = _mm256_sub_pd(_mm256_mul_pd(de, _mm256_set1_pd(ln2Hi)),
-                                         _mm256_sub_pd(_mm256_sub_pd(hfsq, inner), f));
-    return _mm256_cvtpd_ps(result);
+// The low words of eight doubles (first), then their high words (second).
+TESSIVANE_AVX2 inline __attribute__((always_inline)) void splitWords(const double* table,
+                                                                     __m256i& low, __m256i& high) {
+    const __m256i words = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    // Doubles 0 to 3 and 4 to 7, each as four low words then four high words.
+    const __m256i first = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), words);
+    const __m256i second = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 4)), words);
+    low = _mm256_permute2x128_si256(first, second, 0x20);
+    high = _mm256_permute2x128_si256(first, second, 0x31);
+}
+
+TESSIVANE_AVX2 inline __attribute__((always_inline)) LogTables loadLogTables() {
+    LogTables tables;
+    __m256i rLow;
+    splitWords(logconst::logTableR, rLow, tables.rHigh);
+    splitWords(logconst::logTableT, tables.tLow, tables.tHigh);
+    return tables;
+}
+
+// The logarithms of sixteen positive normal floats at p, written over them, as logOfFloat
+// computes each. The work is four groups of four doubles, taken a step at a time for all four
+// groups, so that neighbouring instructions are independent and the processor's scheduler is not
+// filled with instructions waiting on one chain.
+TESSIVANE_AVX2 inline __attribute__((always_inline)) void logOfSixteen(Ipp32f* p,
+                                                                       const LogTables& tables) {
+    using namespace logconst;
+    const __m256i base = _mm256_set1_epi32(static_cast<int>(offsetBits));
+    // Unpacking 32-bit words pairs them within 128-bit halves, so the looked-up words are put in
+    // the order 0 1 4 5 2 3 6 7 first: then the unpacks give the doubles of floats 0 to 3 and of
+    // floats 4 to 7. The permutes read the low three bits of each cell.
+    const __m256i pairing = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256d m[4], e[4], r[4], logR[4];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i offset =
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8 * h)), base);
+        const __m256i cell =
+            _mm256_srli_epi32(_mm256_permutevar8x32_epi32(offset, pairing), cellShift);
+        const __m256i rHigh = _mm256_permutevar8x32_epi32(tables.rHigh, cell);
+        const __m256i tLow = _mm256_permutevar8x32_epi32(tables.tLow, cell);
+        const __m256i tHigh = _mm256_permutevar8x32_epi32(tables.tHigh, cell);
+        r[2 * h] = _mm256_castsi256_pd(_mm256_unpacklo_epi32(zero, rHigh));
+        r[2 * h + 1] = _mm256_castsi256_pd(_mm256_unpackhi_epi32(zero, rHigh));
+        logR[2 * h] = _mm256_castsi256_pd(_mm256_unpacklo_epi32(tLow, tHigh));
+        logR[2 * h + 1] = _mm256_castsi256_pd(_mm256_unpackhi_epi32(tLow, tHigh));
+        const __m256 mantissa = _mm256_castsi256_ps(
+            _mm256_add_epi32(_mm256_and_si256(offset, _mm256_set1_epi32(0x007fffff)), base));
+        m[2 * h] = _mm256_cvtps_pd(_mm256_castps256_ps128(mantissa));
+        m[2 * h + 1] = _mm256_cvtps_pd(_mm256_extractf128_ps(mantissa, 1));
+        const __m256i exponent = _mm256_srai_epi32(offset, 23);
+        e[2 * h] = _mm256_cvtepi32_pd(_mm256_castsi256_si128(exponent));
+        e[2 * h + 1] = _mm256_cvtepi32_pd(_mm256_extracti128_si256(exponent, 1));
+    }
+    __m256d t[4], t2[4], t4[4], a0[4], a1[4], a2[4], b0[4], b1[4], high[4];
+    for (int g = 0; g < 4; ++g) {
+        t[g] = _mm256_sub_pd(_mm256_mul_pd(m[g], r[g]), _mm256_set1_pd(1.0));
+    }
+    for (int g = 0; g < 4; ++g) t2[g] = _mm256_mul_pd(t[g], t[g]);
+    for (int g = 0; g < 4; ++g) {
+        a0[g] = _mm256_add_pd(_mm256_set1_pd(q0), _mm256_mul_pd(_mm256_set1_pd(q1), t[g]));
+    }
+    for (int g = 0; g < 4; ++g) {
+        a1[g] = _mm256_add_pd(_mm256_set1_pd(q2), _mm256_mul_pd(_mm256_set1_pd(q3), t[g]));
+    }
+    for (int g = 0; g < 4; ++g) t4[g] = _mm256_mul_pd(t2[g], t2[g]);
+    for (int g = 0; g < 4; ++g) {
+        a2[g] = _mm256_add_pd(_mm256_set1_pd(q4), _mm256_mul_pd(_mm256_set1_pd(q5), t[g]));
+    }
+    for (int g = 0; g < 4; ++g) b0[g] = _mm256_add_pd(a0[g], _mm256_mul_pd(t2[g], a1[g]));
+    for (int g = 0; g < 4; ++g) {
+        b1[g] = _mm256_add_pd(a2[g], _mm256_mul_pd(t2[g], _mm256_set1_pd(q6)));
+    }
+    for (int g = 0; g < 4; ++g) {
+        high[g] =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(e[g], _mm256_set1_pd(ln2)), logR[g]), t[g]);
+    }
+    __m128 result[4];
+    for (int g = 0; g < 4; ++g) {
+        const __m256d y = _mm256_mul_pd(t2[g], _mm256_add_pd(b0[g], _mm256_mul_pd(t4[g], b1[g])));
+        result[g] = _mm256_cvtpd_ps(_mm256_add_pd(high[g], y));
+    }
+    _mm256_storeu_ps(p, _mm256_setr_m128(result[0], result[1]));
+    _mm256_storeu_ps(p + 8, _mm256_setr_m128(result[2], result[3]));
 }
 
 }  // namespace
@@ -188,6 +252,7 @@ TESSIVANE_AVX2 inline __attribute__((always_inline)) bool allPositiveNormal(__m2
 }  // namespace
 
 TESSIVANE_AVX2 void ln(Ipp32f* srcDst, int len) {
+    const LogTables tables = loadLogTables();
     int k = 0;
     // Sixteen floats a step: four independent chains keep the multiply and add units busy.
     for (; k + 16 <= len; k += 16) {
@@ -197,12 +262,7 @@ TESSIVANE_AVX2 void ln(Ipp32f* srcDst, int len) {
             for (int j = 0; j < 16; ++j) srcDst[k + j] = logOfFloat(srcDst[k + j]);
             continue;
         }
-        const __m128 a0 = logOfFour(_mm256_castps256_ps128(a));
-        const __m128 a1 = logOfFour(_mm256_extractf128_ps(a, 1));
-        const __m128 b0 = logOfFour(_mm256_castps256_ps128(b));
-        const __m128 b1 = logOfFour(_mm256_extractf128_ps(b, 1));
-        _mm256_storeu_ps(srcDst + k, _mm256_setr_m128(a0, a1));
-        _mm256_storeu_ps(srcDst + k + 8, _mm256_setr_m128(b0, b1));
+        logOfSixteen(srcDst + k, tables);
     }
     for (; k < len; ++k) srcDst[k] = logOfFloat(srcDst[k]);
 }

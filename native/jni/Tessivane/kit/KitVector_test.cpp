@@ -93,6 +93,7 @@ TEST(KitVector, RejectsBadArguments) {
 #include <limits>
 #include <random>
 
+#include "kit/VectorLog.h"
 #include "kit/VectorPaths.h"
 
 namespace {
@@ -103,6 +104,29 @@ std::uint32_t bitsOf(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+float fromBits(std::uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The floats where the logarithm's reduction changes course, with their neighbours: the edges of
+// the eight cells of m (the first at 17/24, the last at 17/12, where e steps), in binades from the
+// smallest normal floats to the largest.
+std::vector<float> logCellEdges() {
+    std::vector<float> edges;
+    for (const int e : {-125, -1, 0, 1, 127}) {
+        for (std::uint32_t cell = 0; cell <= 8; ++cell) {
+            const std::uint32_t edge = tessivane::kit::logconst::offsetBits + (cell << 20) +
+                                       static_cast<std::uint32_t>(e) * (1u << 23);
+            for (const std::uint32_t bits : {edge - 1, edge, edge + 1}) {
+                edges.push_back(fromBits(bits));
+            }
+        }
+    }
+    return edges;
 }
 
 void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what,
@@ -201,6 +225,8 @@ TEST_F(Avx2Path, LogarithmMatchesScalarOnEveryKindOfInput) {
     for (std::size_t k = 0; k < sizeof specials / sizeof specials[0]; ++k) {
         values[k * 37] = specials[k];
     }
+    const std::vector<float> edges = logCellEdges();
+    values.insert(values.end(), edges.begin(), edges.end());
     std::vector<float> x = values, y = values;
     kit::avx2::ln(x.data(), static_cast<int>(x.size()));
     kit::scalar::ln(y.data(), static_cast<int>(y.size()));
@@ -234,6 +260,27 @@ TEST(KitVector, LogarithmIsCorrectlyRoundedAlmostEverywhere) {
     float floor = 1e-20f;
     ippsLn_32f_I(&floor, 1);
     EXPECT_EQ(floor, static_cast<float>(std::log(static_cast<double>(1e-20f))));
+}
+
+TEST(KitVector, LogarithmIsCorrectlyRoundedNearOneAndAtCellEdges) {
+    // Within 1/24 of 1 the result is t + t^2 Q(t) with no table term to cancel, so its relative
+    // accuracy is the polynomial's: every float there, and every float at or next to a cell edge,
+    // gives the double logarithm rounded to float, on the scalar path and on this processor's.
+    std::vector<float> values;
+    for (std::uint32_t bits = bitsOf(23.0f / 24.0f); bits <= bitsOf(25.0f / 24.0f); ++bits) {
+        values.push_back(fromBits(bits));
+    }
+    const std::vector<float> edges = logCellEdges();
+    values.insert(values.end(), edges.begin(), edges.end());
+    const int count = static_cast<int>(values.size());
+    std::vector<float> scalar = values, chosen = values;
+    kit::scalar::ln(scalar.data(), count);
+    ASSERT_EQ(ippsLn_32f_I(chosen.data(), count), ippStsNoErr);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const float expected = static_cast<float>(std::log(static_cast<double>(values[k])));
+        ASSERT_EQ(bitsOf(scalar[k]), bitsOf(expected)) << std::hexfloat << values[k];
+        ASSERT_EQ(bitsOf(chosen[k]), bitsOf(expected)) << std::hexfloat << values[k];
+    }
 }
 
 }  // namespace
