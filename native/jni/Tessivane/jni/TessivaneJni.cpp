@@ -8,6 +8,7 @@
 
 #include "cache/ProcessingCache.h"
 #include "jni/ArgumentCheck.h"
+#include "jni/TessivaneJni.h"
 
 namespace {
 

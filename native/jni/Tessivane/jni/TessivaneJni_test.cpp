@@ -10,11 +10,8 @@
 
 #include "cache/ProcessingCache.h"
 #include "jni/FakeJniEnv.h"
+#include "jni/TessivaneJni.h"
 #include "testing/AllocationSeam.h"
-
-extern "C" jfloatArray Java_protocol_Tessivane_process(JNIEnv* env, jclass, jfloatArray frame,
-                                                       jint samplesPerChirp, jint chirpsPerFrame,
-                                                       jfloat sidelobeLevel, jint chirpStride);
 
 namespace tessivane {
 namespace {
