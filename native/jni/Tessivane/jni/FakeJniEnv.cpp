@@ -68,11 +68,14 @@ jsize JNICALL FakeJniEnv::GetArrayLength(JNIEnv* env, jarray handle) {
     return static_cast<jsize>(self(env).array(handle).values.size());
 }
 
-jfloat* JNICALL FakeJniEnv::GetFloatArrayElements(JNIEnv* env, jfloatArray handle, jboolean*) {
+jfloat* JNICALL FakeJniEnv::GetFloatArrayElements(JNIEnv* env, jfloatArray handle,
+                                                  jboolean* isCopy) {
     AllocationPause pause;
     self(env).calls.push_back("GetFloatArrayElements");
     FakeJniEnv& fake = self(env);
     ++fake.getElementsCalls;
+    fake.isCopyFlagAsked = isCopy != nullptr;
+    if (isCopy != nullptr) *isCopy = JNI_TRUE;
     if (fake.failGetElements) {
         if (!fake.leaveNoException) fake.raise("java/lang/OutOfMemoryError", "fake VM");
         return nullptr;
@@ -108,6 +111,7 @@ jfloatArray JNICALL FakeJniEnv::NewFloatArray(JNIEnv* env, jsize length) {
     self(env).calls.push_back("NewFloatArray");
     FakeJniEnv& fake = self(env);
     ++fake.newArrayCalls;
+    fake.lastNewArrayLength = length;
     if (fake.failNewArray) {
         if (!fake.leaveNoException) fake.raise("java/lang/OutOfMemoryError", "fake VM");
         return nullptr;
@@ -121,6 +125,9 @@ void JNICALL FakeJniEnv::SetFloatArrayRegion(JNIEnv* env, jfloatArray handle, js
     self(env).calls.push_back("SetFloatArrayRegion");
     FakeJniEnv& fake = self(env);
     ++fake.setRegionCalls;
+    fake.lastRegionStart = start;
+    fake.lastRegionLength = len;
+    fake.lastRegionSource = buffer;
     Array& held = fake.array(handle);
     if (start < 0 || len < 0 || static_cast<std::size_t>(start) + len > held.values.size()) {
         throw std::logic_error("region outside the array");

@@ -36,6 +36,12 @@ class FakeJniEnv {
     int newArrayCalls = 0;
     int setRegionCalls = 0;
     int lastReleaseMode = -1;
+    // The arguments of the last call of each, as far as the edge chooses them.
+    bool isCopyFlagAsked = false;  // GetFloatArrayElements given a non-null is-copy pointer
+    jsize lastNewArrayLength = -1;
+    jsize lastRegionStart = -1;
+    jsize lastRegionLength = -1;
+    const jfloat* lastRegionSource = nullptr;
     bool exceptionPending = false;
     std::string thrownClass;  // class of the pending exception, "" if none
     std::string thrownMessage;

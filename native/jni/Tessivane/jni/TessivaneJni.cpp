@@ -1,5 +1,7 @@
 // The JNI edge: validates the Java arguments, runs the plain C++ below, and turns every failure
 // into a Java exception. No C++ exception leaves this file.
+#include "jni/TessivaneJni.h"
+
 #include <jni.h>
 
 #include <exception>
@@ -8,7 +10,6 @@
 
 #include "cache/ProcessingCache.h"
 #include "jni/ArgumentCheck.h"
-#include "jni/TessivaneJni.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ jfloatArray process(JNIEnv* env, jfloatArray frame, jint samplesPerChirp, jint c
         context = &prepareContext(samplesPerChirp, chirpsPerFrame, sidelobeLevel);
     } catch (const std::bad_alloc&) {
         throwJava(env, kOutOfMemory,
-                  "out of memory building the range-Doppler processing for " +
+                  "out of memory setting up the range-Doppler map for " +
                       std::to_string(samplesPerChirp) + " samples x " +
                       std::to_string(chirpsPerFrame) + " chirps");
         return nullptr;

@@ -1,4 +1,6 @@
 // The JNI edge and the cache behind it, driven through a JNI environment of the tests' own.
+#include "jni/TessivaneJni.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "cache/ProcessingCache.h"
 #include "jni/FakeJniEnv.h"
-#include "jni/TessivaneJni.h"
 #include "testing/AllocationSeam.h"
 
 namespace tessivane {
@@ -179,6 +180,11 @@ TEST_F(JniEdge, JniCallsInOrderAndTheFrameUnchanged) {
                                                "NewFloatArray", "SetFloatArrayRegion",
                                                "ReleaseFloatArrayElements"};
     EXPECT_EQ(fake.calls, expected);
+    EXPECT_FALSE(fake.isCopyFlagAsked);
+    EXPECT_EQ(fake.lastNewArrayLength, 65 * 16);
+    EXPECT_EQ(fake.lastRegionStart, 0);
+    EXPECT_EQ(fake.lastRegionLength, 65 * 16);
+    EXPECT_EQ(fake.lastRegionSource, outputBuffer);
     EXPECT_EQ(fake.lastReleaseMode, 0);
     EXPECT_EQ(fake.values(frame), values);
 }
