@@ -284,13 +284,17 @@ std::ostream& operator<<(std::ostream& out, const SpectrumCase& c) {
     return out << c.n << " points at " << c.level << " dB";
 }
 
-class ChebyshevSpectrumShape : public ::testing::TestWithParam<SpectrumCase> {};
+// The window's spectrum beyond its main lobe, in dB below the main-lobe peak, sampled on a grid
+// of 16384 steps up to half the sampling rate (for windows of up to 128 points a sidelobe is
+// hundreds of steps wide, so its top is read to well within a thousandth of a decibel): its
+// highest value, and the value at each local peak.
+struct Sidelobes {
+    double highest;
+    std::vector<double> peaks;
+};
 
-TEST_P(ChebyshevSpectrumShape, EverySidelobePeakLiesAtTheLevel) {
+Sidelobes sidelobesDb(const std::vector<float>& window, float level) {
     constexpr int kGrid = 16384;
-    constexpr double kToleranceDb = 0.1;
-    const SpectrumCase& c = GetParam();
-    const std::vector<float> window = chebyshev(c.n, c.level);
     std::vector<double> db(kGrid + 1);
     const double peak = magnitudeAt(window, 0.0);
     for (int j = 0; j <= kGrid; ++j) {
@@ -298,26 +302,52 @@ TEST_P(ChebyshevSpectrumShape, EverySidelobePeakLiesAtTheLevel) {
         db[j] = 20.0 * std::log10(std::max(magnitudeAt(window, f) / peak, 1e-300));
     }
     // The main lobe ends at its first zero; everything beyond it is sidelobes.
-    const double degree = c.n - 1.0;
-    const double x0 = std::cosh(std::acosh(std::pow(10.0, c.level / -20.0)) / degree);
+    const double degree = static_cast<double>(window.size()) - 1.0;
+    const double x0 = std::cosh(std::acosh(std::pow(10.0, level / -20.0)) / degree);
     const double firstNull = std::acos(std::cos(PI / (2.0 * degree)) / x0) / PI;
     const int start = static_cast<int>(std::ceil(firstNull * 2.0 * kGrid));
-    ASSERT_LT(start, kGrid);
-
-    const double highest = *std::max_element(db.begin() + start, db.end());
-    EXPECT_NEAR(highest, c.level, kToleranceDb);
-    int peaks = 0;
+    EXPECT_LT(start, kGrid);
+    Sidelobes found{*std::max_element(db.begin() + std::min(start, kGrid), db.end()), {}};
     for (int j = start + 1; j <= kGrid; ++j) {
         const bool risesToIt = db[j] > db[j - 1];
         const bool fallsAfter = j == kGrid || db[j] >= db[j + 1];
         if (risesToIt && fallsAfter) {
-            ++peaks;
-            EXPECT_NEAR(db[j], c.level, kToleranceDb) << "sidelobe peak at f = " << 0.5 * j / kGrid;
+            found.peaks.push_back(db[j]);
         }
     }
-    // A window of n points has about (n - 1) / 2 sidelobes between its main lobe and f = 0.5.
-    EXPECT_GE(peaks, static_cast<int>(c.n - 2) / 2);
+    return found;
 }
+
+class ChebyshevSpectrumShape : public ::testing::TestWithParam<SpectrumCase> {};
+
+TEST_P(ChebyshevSpectrumShape, EverySidelobePeakLiesAtTheLevel) {
+    constexpr double kToleranceDb = 0.1;
+    const SpectrumCase& c = GetParam();
+    const Sidelobes found = sidelobesDb(chebyshev(c.n, c.level), c.level);
+    EXPECT_NEAR(found.highest, c.level, kToleranceDb);
+    for (double peak : found.peaks) {
+        EXPECT_NEAR(peak, c.level, kToleranceDb);
+    }
+    // A window of n points has about (n - 1) / 2 sidelobes between its main lobe and f = 0.5.
+    EXPECT_GE(found.peaks.size(), static_cast<std::size_t>((c.n - 2) / 2));
+}
+
+// Sidelobe levels known to three decimals: every peak rounds to the level itself.
+class ChebyshevSidelobeDigits : public ::testing::TestWithParam<SpectrumCase> {};
+
+TEST_P(ChebyshevSidelobeDigits, EveryPeakAtTheLevelToAThousandthOfADecibel) {
+    const SpectrumCase& c = GetParam();
+    const Sidelobes found = sidelobesDb(chebyshev(c.n, c.level), c.level);
+    ASSERT_FALSE(found.peaks.empty());
+    EXPECT_NEAR(found.highest, c.level, 0.0005);
+    for (double peak : found.peaks) {
+        EXPECT_NEAR(peak, c.level, 0.0005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Printed, ChebyshevSidelobeDigits,
+                         ::testing::Values(SpectrumCase{16, -60.0f}, SpectrumCase{9, -60.0f},
+                                           SpectrumCase{17, -30.0f}));
 
 INSTANTIATE_TEST_SUITE_P(
     LengthsAndLevels, ChebyshevSpectrumShape,
