@@ -677,6 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GetSizeCase{"ComplexNegativeOrder", false, -1, 8, 0, ippStsFftOrderErr},
                       GetSizeCase{"ComplexOrder29", false, 29, 8, 0, ippStsFftOrderErr},
                       GetSizeCase{"ComplexOrder27TooLarge", false, 27, 8, 0, ippStsSizeErr},
+                      GetSizeCase{"ComplexOrder28TooLarge", false, 28, 8, 0, ippStsSizeErr},
                       GetSizeCase{"RealFlagZero", true, 5, 0, 0, ippStsFftFlagErr},
                       GetSizeCase{"ComplexFlagDivByN", false, 5, 2, 0, ippStsFftFlagErr},
                       GetSizeCase{"NullSpecSize", true, 5, 8, 1, ippStsNullPtrErr},
